@@ -1,0 +1,51 @@
+// The Life engine: a world is a rule held as data plus a singly linked list
+// of its live cells on an unbounded 32-bit grid. Only this header's
+// operations change a world; readers walk the list from head along next.
+#pragma once
+
+#include <cstdint>
+
+struct ConwayLGCell_t {
+    int32_t x;
+    int32_t y;            // grows downward on the screen
+    int32_t dying;        // nonzero only while a step is in progress
+    ConwayLGCell_t* next; // null at the end of the list
+};
+
+struct ConwayLG_t {
+    int32_t range;      // neighbourhood radius (square neighbourhood)
+    int32_t surviveMin;
+    int32_t surviveMax;
+    int32_t birthMin;
+    int32_t birthMax;
+    ConwayLGCell_t* head;
+};
+
+// Classic rule (1, 2, 3, 3, 3) and an empty list. For fresh worlds only.
+void ConwayLG_init(ConwayLG_t* world);
+
+// Puts a new cell at the front. Throws std::bad_alloc and leaves the list as
+// it was when no memory can be had. Never looks for an existing cell.
+void ConwayLG_add(ConwayLG_t* world, int32_t x, int32_t y);
+
+// First cell at (x, y) walking from head, or null.
+ConwayLGCell_t* ConwayLG_find(const ConwayLG_t* world, int32_t x, int32_t y);
+
+// Unlinks and frees the first cell at (x, y); nothing if there is none.
+void ConwayLG_remove(ConwayLG_t* world, int32_t x, int32_t y);
+
+// Unlinks and frees every cell whose dying flag is set; the rest keep their order.
+void ConwayLG_removeDying(ConwayLG_t* world);
+
+// Frees every cell; head becomes null.
+void ConwayLG_clear(ConwayLG_t* world);
+
+// Adds each cell of source, front to back, at the front of destination, so the
+// copy comes out reversed. The destination is not cleared first. On
+// std::bad_alloc the destination is left as it was.
+void ConwayLG_copyFrom(ConwayLG_t* destination, const ConwayLG_t* source);
+
+// Advances the world one generation under its own rule fields. Births come
+// first, in the order the list walk finds them, then the survivors in their
+// old order. On std::bad_alloc the world is left exactly as it was.
+void ConwayLG_step(ConwayLG_t* world);
