@@ -17,7 +17,9 @@ void Vector2_sub(Vector2_t* v, double a, double b) {
     v->y -= b;
 }
 
-void Vector2_sub(Vector2_t* v, const Vector2_t& d) { Vector2_sub(v, d.x, d.y); }
+void Vector2_sub(Vector2_t* v, const Vector2_t& d) {
+    Vector2_sub(v, d.x, d.y);
+}
 
 void Vector2_apply(Vector2_t* p, const Affine2_t& t) {
     const Wide x = p->x;

@@ -36,18 +36,23 @@ void ExpectClose(const Vector2_t& got, const Vector2_t& want, double tolerance) 
     EXPECT_NEAR(got.y, want.y, tolerance);
 }
 
-double Largest(const Vector2_t& v) { return std::max(std::abs(v.x), std::abs(v.y)); }
+double Largest(const Vector2_t& v) {
+    return std::max(std::abs(v.x), std::abs(v.y));
+}
 
 // A round trip through t loses what rounding the image to doubles loses,
 // magnified by the inverse: bound it by the largest entry of the inverse.
 double RoundTripTolerance(const Affine2_t& t, const Vector2_t& a, const Vector2_t& b) {
     const double d = std::abs(t.xx * t.yy - t.yx * t.xy);
-    const double inverse = std::max({std::abs(t.xx), std::abs(t.xy), std::abs(t.yx), std::abs(t.yy)}) / d;
+    const double inverse =
+        std::max({std::abs(t.xx), std::abs(t.xy), std::abs(t.yx), std::abs(t.yy)}) / d;
     const double image = std::max({1.0, Largest(a), Largest(b), std::abs(t.xt), std::abs(t.yt)});
     return 1e-14 * image * std::max(1.0, inverse);
 }
 
-bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SameDouble(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 const double kCos30 = std::sqrt(3.0) / 2;
 
@@ -156,8 +161,8 @@ TEST(Vector2, ApplyUndoesUnapply) {
             const Vector2_t preimage = p;
             Vector2_apply(&p, t);
             // The preimage is rounded to doubles, which the forward map magnifies.
-            const double gain = std::max({1.0, std::abs(t.xx), std::abs(t.xy), std::abs(t.yx),
-                                          std::abs(t.yy)});
+            const double gain =
+                std::max({1.0, std::abs(t.xx), std::abs(t.xy), std::abs(t.yx), std::abs(t.yy)});
             ExpectClose(p, start, RoundTripTolerance(t, start, preimage) * gain);
 
             Vector2_t v = start;

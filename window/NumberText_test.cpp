@@ -11,7 +11,7 @@
 namespace {
 
 // U+066B ARABIC DECIMAL SEPARATOR: a separator of more than one byte.
-const char* const kArabic = "\xD9\xAB";
+const char* const kArabic = "\u066B";
 const double kDenormMin = std::numeric_limits<double>::denorm_min();
 
 TEST(RealToText, FifteenDigitsPlainOrExponent) {
@@ -28,7 +28,7 @@ TEST(RealToText, FifteenDigitsPlainOrExponent) {
         {-2.5, ".", "-2.5"},
         {-2.5, ",", "-2,5"},
         {1234.5, ",", "1234,5"},
-        {2.5, kArabic, "2\xD9\xAB" "5"},
+        {2.5, kArabic, "2\u066B5"},
         {0.0, ".", "0"},
         {-0.0, ".", "0"},
         {0.1, ".", "0.1"},
@@ -68,8 +68,19 @@ TEST(RealToText, FifteenDigitsPlainOrExponent) {
 
 TEST(RealToText, TextReadsBackAsTheShownValue) {
     // Not DBL_MAX: its text, 1.79769313486232E308, lies beyond the largest double.
-    const double values[] = {10.0, 0.75, -2.5, 428.0 / 1010, 1.0 / 3, 1e-5, 0.00009999, 1.5e20,
-                             123456789012345.0, 1e15, 1.79769313486231e308, DBL_MIN, kDenormMin,
+    const double values[] = {10.0,
+                             0.75,
+                             -2.5,
+                             428.0 / 1010,
+                             1.0 / 3,
+                             1e-5,
+                             0.00009999,
+                             1.5e20,
+                             123456789012345.0,
+                             1e15,
+                             1.79769313486231e308,
+                             DBL_MIN,
+                             kDenormMin,
                              2.5e-300};
     for (const char* sep : {".", ",", kArabic}) {
         for (double value : values) {
@@ -102,7 +113,7 @@ TEST(TextToReal, AcceptsTheGrammar) {
     const Case cases[] = {
         {"2.5", ".", true, 2.5},
         {"2,5", ",", true, 2.5},
-        {"2\xD9\xAB" "5", kArabic, true, 2.5},
+        {"2\u066B5", kArabic, true, 2.5},
         {" 2.5 ", ".", true, 2.5},
         {"\t-2,5\t ", ",", true, -2.5},
         {"+2.5", ".", true, 2.5},
@@ -188,8 +199,10 @@ TEST(TextToReal, RejectsOverflowAndMalformedText) {
         {"inf", ".", false, 0},
         {"INF", ".", false, 0},
         {"nan", ".", false, 0},
-        {"\n5", ".", false, 0},         // only spaces and tabs are blanks
-        {"\xC2\xA0" "5", ".", false, 0}, // no-break space
+        {"\n5", ".", false, 0}, // only spaces and tabs are blanks
+        {"\xC2\xA0"
+         "5",
+         ".", false, 0}, // no-break space
         {"1E400", ".", false, 0},
         {"-1E400", ",", false, 0},
         {"1.7976931348623159e308", ".", false, 0}, // rounds to infinity
