@@ -31,11 +31,15 @@ void Vector2_applyLinear(Vector2_t* v, const Affine2_t& t);
 [[nodiscard]] bool Vector2_unapply(Vector2_t* p, const Affine2_t& t);
 [[nodiscard]] bool Vector2_unapplyLinear(Vector2_t* v, const Affine2_t& t);
 
+// The transform operations leave target alone.
 void Affine2_reset(Affine2_t* t);
+// Afterwards t maps p where it used to map p + (dx, dy).
 void Affine2_translate(Affine2_t* t, double dx, double dy);
+// Scales the rows of the linear part; the translation stays.
 void Affine2_scale(Affine2_t* t, double sx, double sy);
 
 // The window's view of a width x height image: the cell at -offset sits at
-// (width div 2, height div 2) and a cell is scale pixels wide.
+// (width div 2, height div 2), halves truncated toward zero, and a cell is
+// scale pixels wide.
 void Affine2_setView(Affine2_t* t, int32_t width, int32_t height, double scale,
                      const Vector2_t& offset);
