@@ -1,0 +1,78 @@
+#include "window/TApplication.h"
+
+#include <QMessageBox>
+#include <QWidget>
+#include <new>
+
+namespace {
+
+void criticalBox(const QString& text) {
+    // No caption text of our own: the platform decides the title bar.
+    QMessageBox::critical(QApplication::activeWindow(), QString(), text, QMessageBox::Ok);
+}
+
+TApplication::ExceptionDisplay& display() {
+    static TApplication::ExceptionDisplay current = criticalBox;
+    return current;
+}
+
+} // namespace
+
+QString ExceptionDisplayText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QChar(u'.'))
+        return message + u'.';
+    return message;
+}
+
+QString ExceptionMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+// The window goes first, while the application it belongs to still exists.
+TApplication::~TApplication() { mainForm_.reset(); }
+
+void TApplication::Run() {
+    if (mainForm_) {
+        mainForm_->show();
+        // The last window closing ends the loop, as the main form's close does.
+        exec();
+    }
+}
+
+void TApplication::ShowException(const std::exception_ptr& error) {
+    ShowMessage(ExceptionMessage(error));
+}
+
+void TApplication::ShowMessage(const QString& message) {
+    display()(ExceptionDisplayText(message));
+}
+
+void TApplication::SetExceptionDisplay(ExceptionDisplay newDisplay) {
+    display() = newDisplay ? std::move(newDisplay) : ExceptionDisplay(criticalBox);
+}
+
+void TApplication::Guard(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        ShowMessage(ExceptionMessage(std::current_exception()));
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    Guard([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}

@@ -1,0 +1,245 @@
+#include "window/Unit_Marovine.h"
+
+#include "window/SysUtils.h"
+#include "window/TApplication.h"
+#include "window/TTimer.h"
+#include "window/Trunc.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+TForm_Marovine* Form_Marovine = nullptr;
+
+namespace {
+
+// destination = a reversed copy of source, as clear-then-copy gives, but a
+// failed allocation leaves destination as it was rather than half-filled.
+void replaceWorld(ConwayLG_t* destination, const ConwayLG_t* source) {
+    ConwayLG_t copy;
+    ConwayLG_init(&copy);
+    ConwayLG_copyFrom(&copy, source);
+    ConwayLG_clear(destination);
+    destination->head = copy.head;
+}
+
+} // namespace
+
+ConwayLGs_t::ConwayLGs_t() : scale(10.0), dragState(-1) {
+    ConwayLG_init(&current);
+    ConwayLG_init(&saved);
+}
+
+ConwayLGs_t::~ConwayLGs_t() {
+    ConwayLG_clear(&saved);
+    ConwayLG_clear(&current);
+}
+
+TForm_Marovine::TForm_Marovine(QWidget* Owner) : TFormDescription_Marovine(Owner) {
+    view.target = Image_ConwayLG;
+    Edit_ConwayLGScale->setText(FloatToStr(state.scale));
+    Edit_ConwayLGWait->setText(QString::number(Timer_ConwayLG->Interval()));
+
+    auto guarded = [](auto handler) {
+        return [handler] { TApplication::Guard(handler); };
+    };
+    connect(Button_ConwayLGAnim, &QPushButton::clicked, this,
+            guarded([this] { Button_ConwayLGAnimClick(Button_ConwayLGAnim); }));
+    connect(Button_ConwayLGReset, &QPushButton::clicked, this,
+            guarded([this] { Button_ConwayLGResetClick(Button_ConwayLGReset); }));
+    connect(Button_ConwayLGStep, &QPushButton::clicked, this,
+            guarded([this] { Button_ConwayLGStepClick(Button_ConwayLGStep); }));
+    connect(Button_ConwayLGAdjust, &QPushButton::clicked, this,
+            guarded([this] { Button_ConwayLGAdjustClick(Button_ConwayLGAdjust); }));
+    connect(Edit_ConwayLGScale, &QLineEdit::returnPressed, this,
+            guarded([this] { Edit_ConwayLGScaleReturnPressed(Edit_ConwayLGScale); }));
+    connect(Edit_ConwayLGWait, &QLineEdit::returnPressed, this,
+            guarded([this] { Edit_ConwayLGWaitReturnPressed(Edit_ConwayLGWait); }));
+    Timer_ConwayLG->OnTimer = [this](QObject* sender) { Timer_ConwayLGTimer(sender); };
+    Image_ConwayLG->OnMouseDown = [this](QObject* s, TMouseButton b, Qt::KeyboardModifiers m, int x,
+                                         int y) { Image_ConwayLGMouseDown(s, b, m, x, y); };
+    Image_ConwayLG->OnMouseMove = [this](QObject* s, Qt::KeyboardModifiers m, int x, int y) {
+        Image_ConwayLGMouseMove(s, m, x, y);
+    };
+    Image_ConwayLG->OnMouseUp = [this](QObject* s, TMouseButton b, Qt::KeyboardModifiers m, int x,
+                                       int y) { Image_ConwayLGMouseUp(s, b, m, x, y); };
+
+    // The start-up reset draws the empty world.
+    Button_ConwayLGResetClick(nullptr);
+
+    // The drawing panel's size is first reported once the window shows,
+    // after construction, when its handler may draw.
+    Panel_ConwayLGAnim->OnResize = [this](QObject* sender) { Panel_ConwayLGAnimResize(sender); };
+}
+
+TForm_Marovine::~TForm_Marovine() {
+    // Nothing may draw into a window being torn down.
+    Panel_ConwayLGAnim->OnResize = nullptr;
+    Timer_ConwayLG->SetEnabled(false);
+}
+
+void TForm_Marovine::Timer_ConwayLGTimer(QObject* Sender) {
+    const bool enabled = Timer_ConwayLG->Enabled();
+    Timer_ConwayLG->SetEnabled(false);
+    try {
+        const int W = Image_ConwayLG->width();
+        const int H = Image_ConwayLG->height();
+        Affine2_setView(&view, W, H, state.scale, state.offset);
+        {
+            TCanvas canvas = view.target->Canvas();
+            canvas.SetBrush(QColor(255, 255, 255));
+            canvas.FillRect(0, 0, W, H);
+            canvas.SetPen(Qt::black);
+            canvas.SetBrush(Qt::black);
+            drawCells(canvas, W, H);
+        }
+        if (Sender == Timer_ConwayLG)
+            ConwayLG_step(&state.current);
+    } catch (...) {
+        // A failed drawing or step stops the animation, so the error is shown
+        // once and the button says what the timer does; the world is intact.
+        Button_ConwayLGAnim->setText(QStringLiteral("Active"));
+        Image_ConwayLG->update();
+        throw;
+    }
+    Timer_ConwayLG->SetEnabled(enabled);
+    Image_ConwayLG->update();
+}
+
+void TForm_Marovine::drawCells(TCanvas& canvas, int, int) {
+    // The extent of a cell is the same for all of them.
+    Vector2_t s;
+    Vector2_set(&s, 1.0, 1.0);
+    Vector2_applyLinear(&s, view);
+    const bool ellipses = s.x > 1.0 && s.y > 1.0;
+    const double halfWidth = s.x * 0.5;
+    const double halfHeight = s.y * 0.5;
+    for (const ConwayLGCell_t* cell = state.current.head; cell; cell = cell->next) {
+        Vector2_t p;
+        Vector2_set(&p, cell->x, cell->y);
+        Vector2_apply(&p, view);
+        if (ellipses)
+            canvas.Ellipse(Trunc(p.x - halfWidth), Trunc(p.y - halfHeight), Trunc(p.x + halfWidth),
+                           Trunc(p.y + halfHeight));
+        else
+            canvas.Point(Trunc(p.x), Trunc(p.y));
+    }
+}
+
+void TForm_Marovine::Button_ConwayLGAnimClick(QObject* Sender) {
+    Timer_ConwayLG->SetEnabled(!Timer_ConwayLG->Enabled());
+    Button_ConwayLGAnim->setText(Timer_ConwayLG->Enabled() ? QStringLiteral("Disable")
+                                                           : QStringLiteral("Active"));
+    Timer_ConwayLGTimer(Sender);
+}
+
+void TForm_Marovine::Button_ConwayLGResetClick(QObject* Sender) {
+    replaceWorld(&state.current, &state.saved);
+    Timer_ConwayLGTimer(Sender);
+}
+
+void TForm_Marovine::Button_ConwayLGStepClick(QObject* Sender) {
+    ConwayLG_step(&state.current);
+    Timer_ConwayLGTimer(Sender);
+}
+
+void TForm_Marovine::Button_ConwayLGAdjustClick(QObject* Sender) {
+    const double size = std::min(Image_ConwayLG->width(), Image_ConwayLG->height());
+    if (!state.current.head) {
+        Vector2_set(&state.offset, 0.0, 0.0);
+        state.scale = Trunc(0.025 * size);
+        if (state.scale == 0)
+            state.scale = 0.025 * size;
+    } else {
+        const ConwayLGCell_t* first = state.current.head;
+        double minX = first->x, maxX = first->x, minY = first->y, maxY = first->y;
+        for (const ConwayLGCell_t* cell = first->next; cell; cell = cell->next) {
+            const double x = cell->x, y = cell->y;
+            if (x <= minX)
+                minX = x;
+            if (x >= maxX)
+                maxX = x;
+            if (y <= minY)
+                minY = y;
+            if (y >= maxY)
+                maxY = y;
+        }
+        double extent = std::max(maxX - minX, maxY - minY);
+        if (extent <= 30)
+            extent = 30;
+        extent = extent + 10;
+        Vector2_set(&state.offset, -(minX + maxX) * 0.5, -(minY + maxY) * 0.5);
+        state.scale = Trunc(size / extent);
+        if (state.scale == 0)
+            state.scale = size / extent;
+    }
+    Edit_ConwayLGScale->setText(FloatToStr(state.scale));
+    Timer_ConwayLGTimer(Sender);
+}
+
+void TForm_Marovine::Edit_ConwayLGScaleReturnPressed(QObject* Sender) {
+    state.scale = StrToFloat(Edit_ConwayLGScale->text());
+    Timer_ConwayLGTimer(Sender);
+}
+
+void TForm_Marovine::Edit_ConwayLGWaitReturnPressed(QObject*) {
+    // A negative entry is kept as its 32-bit pattern: -1 waits 4294967295 ms.
+    Timer_ConwayLG->SetInterval(static_cast<uint32_t>(StrToInt(Edit_ConwayLGWait->text())));
+}
+
+void TForm_Marovine::Panel_ConwayLGAnimResize(QObject* Sender) {
+    // The old bitmap goes only once the new one is the picture, so a failed
+    // allocation leaves the drawing area as it was.
+    auto fresh = std::make_unique<TBitmap>();
+    fresh->SetWidth(Panel_ConwayLGAnim->width());
+    fresh->SetHeight(Panel_ConwayLGAnim->height());
+    Image_ConwayLG->SetPicture(*fresh);
+    bitmap = std::move(fresh);
+    Timer_ConwayLGTimer(Sender);
+}
+
+void TForm_Marovine::Image_ConwayLGMouseDown(QObject*, TMouseButton Button, Qt::KeyboardModifiers,
+                                             int X, int Y) {
+    if (Button != TMouseButton::Left)
+        return;
+    Vector2_set(&state.dragAnchor, X, Y);
+    state.dragState = 1;
+}
+
+void TForm_Marovine::Image_ConwayLGMouseMove(QObject* Sender, Qt::KeyboardModifiers, int X, int Y) {
+    if (state.dragState == -1)
+        return;
+    if (X != state.dragAnchor.x || Y != state.dragAnchor.y) {
+        Vector2_t d = state.dragAnchor;
+        Vector2_sub(&d, X, Y);
+        // Without an inverse (scale 0) the view stays where it is.
+        if (Vector2_unapplyLinear(&d, view))
+            Vector2_sub(&state.offset, d);
+        Vector2_set(&state.dragAnchor, X, Y);
+        state.dragState = 0;
+    }
+    Timer_ConwayLGTimer(Sender);
+}
+
+void TForm_Marovine::Image_ConwayLGMouseUp(QObject* Sender, TMouseButton, Qt::KeyboardModifiers,
+                                           int X, int Y) {
+    const bool toggle = state.dragState != 0;
+    // The press is over even if the edit below fails.
+    state.dragState = -1;
+    if (toggle) {
+        Vector2_t p;
+        Vector2_set(&p, X, Y);
+        // Without an inverse (scale 0) no cell is under the pointer.
+        if (Vector2_unapply(&p, view)) {
+            const int32_t x = Trunc(p.x);
+            const int32_t y = Trunc(p.y);
+            if (ConwayLG_find(&state.current, x, y))
+                ConwayLG_remove(&state.current, x, y);
+            else
+                ConwayLG_add(&state.current, x, y);
+            if (!Timer_ConwayLG->Enabled())
+                replaceWorld(&state.saved, &state.current);
+        }
+    }
+    Timer_ConwayLGTimer(Sender);
+}
