@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QLayout>
 #include <QScrollArea>
 #include <QTabWidget>
 
@@ -169,4 +171,19 @@ TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWind
 
     PageControl_Marovine->setFocus();
     resize(sizeHint());
+}
+
+void TFormDescription_Marovine::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (fitted_)
+        return;
+    fitted_ = true;
+    // The tab bar, frames and menu bar take what the style says: once the
+    // window is laid out, correct its size by what the page really got.
+    if (QLayout* pageLayout = TabSheet_ConwayLG->layout())
+        pageLayout->activate();
+    const QSize page = TabSheet_ConwayLG->size();
+    const QSize wanted(controlWidth + drawingArea.width(), drawingArea.height());
+    if (page != wanted)
+        resize(size() + wanted - page);
 }

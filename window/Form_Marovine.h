@@ -52,4 +52,10 @@ public:
     QAction *Contents_Marovine, *Index_Marovine, *Commands_Marovine, *Procedures_Marovine,
         *Keyboard_Marovine, *SearchforHelpOn_Marovine, *Tutorial_Marovine, *HowtoUseHelp_Marovine,
         *About_Marovine;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool fitted_ = false;
 };

@@ -1,0 +1,199 @@
+// Editing cells with clicks and panning the view by dragging.
+#include "WindowFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<Cell> sorted(std::vector<Cell> cells) {
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+} // namespace
+
+class MouseTest : public WindowTest {
+protected:
+    void press(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mousePress(image(), b, Qt::NoModifier, QPoint(x, y));
+    }
+    void move(int x, int y) { QTest::mouseMove(image(), QPoint(x, y)); }
+    void release(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mouseRelease(image(), b, Qt::NoModifier, QPoint(x, y));
+    }
+    // A pixel no drawing leaves red: it stays red until the next redraw.
+    void markPicture() {
+        TCanvas canvas = image()->Canvas();
+        canvas.SetPen(Qt::red);
+        canvas.Point(0, 0);
+    }
+    bool redrawnSinceMark() const { return picture().pixel(0, 0) != QColor(Qt::red).rgb(); }
+};
+
+TEST_F(MouseTest, ClicksToggleTheCellWhosePositionTruncatesTowardZero) {
+    struct Case {
+        QPoint pixel;
+        Cell cell;
+    };
+    const Case cases[] = {
+        {{214, 214}, {0, 0}}, {{224, 194}, {1, -2}}, {{207, 214}, {0, 0}},
+        {{205, 214}, {0, 0}}, {{223, 214}, {0, 0}},  {{204, 214}, {-1, 0}},
+        {{195, 214}, {-1, 0}}, {{194, 214}, {-2, 0}}, {{224, 214}, {1, 0}},
+        {{233, 214}, {1, 0}}, {{234, 214}, {2, 0}},  {{214, 205}, {0, 0}},
+        {{214, 204}, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixel.x() << "," << c.pixel.y());
+        clickImage(c.pixel.x(), c.pixel.y());
+        EXPECT_EQ(cellsOf(form->state.current), std::vector<Cell>{c.cell});
+        EXPECT_EQ(cellsOf(form->state.saved), std::vector<Cell>{c.cell});
+        clickImage(c.pixel.x(), c.pixel.y());
+        EXPECT_TRUE(cellsOf(form->state.current).empty());
+        EXPECT_TRUE(cellsOf(form->state.saved).empty());
+    }
+    EXPECT_EQ(form->state.dragState, -1);
+}
+
+TEST_F(MouseTest, ClickedCellsAreDrawnAndRemovingKeepsTheOthers) {
+    clickImage(214, 214);
+    clickImage(224, 194);
+    clickImage(234, 214);
+    EXPECT_EQ(cellsOf(form->state.current), (std::vector<Cell>{{2, 0}, {1, -2}, {0, 0}}));
+    EXPECT_TRUE(black(214, 214));
+    EXPECT_TRUE(black(224, 194));
+    clickImage(224, 194);
+    EXPECT_EQ(cellsOf(form->state.current), (std::vector<Cell>{{2, 0}, {0, 0}}));
+    EXPECT_FALSE(black(224, 194));
+    EXPECT_TRUE(black(234, 214));
+}
+
+TEST_F(MouseTest, PressMoveReleasePansAndTogglesNothing) {
+    press(214, 214);
+    EXPECT_EQ(form->state.dragState, 1);
+    move(215, 214);
+    EXPECT_EQ(form->state.dragState, 0);
+    release(215, 214);
+    EXPECT_EQ(form->state.dragState, -1);
+    EXPECT_TRUE(cellsOf(form->state.current).empty());
+    EXPECT_DOUBLE_EQ(form->state.offset.x, 0.1);
+    EXPECT_EQ(form->state.offset.y, 0.0);
+}
+
+TEST_F(MouseTest, TenPixelDragInOneMoveShiftsTheOffsetByExactlyOneCell) {
+    press(100, 100);
+    move(110, 100);
+    release(110, 100);
+    EXPECT_EQ(form->state.offset.x, 1.0);
+    EXPECT_EQ(form->state.offset.y, 0.0);
+
+    // In ten one-pixel steps the double nearest 0.1 is added ten times.
+    form->state.offset = Vector2_t{};
+    press(100, 100);
+    double expected = 0.0;
+    for (int x = 101; x <= 110; ++x) {
+        move(x, 100);
+        expected += 0.1;
+    }
+    release(110, 100);
+    EXPECT_EQ(form->state.offset.x, expected);
+    EXPECT_NE(form->state.offset.x, 1.0);
+}
+
+TEST_F(MouseTest, DraggedPictureFollowsThePointer) {
+    clickImage(214, 214);
+    press(200, 200);
+    move(230, 180);
+    release(230, 180);
+    EXPECT_EQ(form->state.offset.x, 3.0);
+    EXPECT_EQ(form->state.offset.y, -2.0);
+    EXPECT_TRUE(black(244, 194));
+    EXPECT_FALSE(black(214, 214));
+    // Clicks now answer to the moved grid.
+    clickImage(244, 194);
+    EXPECT_TRUE(cellsOf(form->state.current).empty());
+}
+
+TEST_F(MouseTest, MovesRedrawOnlyWhileALeftPressIsInProgress) {
+    markPicture();
+    move(100, 100);
+    EXPECT_FALSE(redrawnSinceMark());
+    press(100, 100);
+    EXPECT_FALSE(redrawnSinceMark()); // a press draws nothing
+    move(100, 100);                   // no movement, still a redraw
+    EXPECT_TRUE(redrawnSinceMark());
+    EXPECT_EQ(form->state.dragState, 1);
+    release(100, 100);
+    EXPECT_EQ(cellsOf(form->state.current), (std::vector<Cell>{{-11, -11}}));
+}
+
+TEST_F(MouseTest, RightButtonTogglesOnReleaseAndNeverDrags) {
+    clickImage(214, 214, Qt::RightButton);
+    EXPECT_EQ(cellsOf(form->state.current), (std::vector<Cell>{{0, 0}}));
+
+    press(214, 214, Qt::RightButton);
+    markPicture();
+    move(244, 214);
+    EXPECT_FALSE(redrawnSinceMark());
+    EXPECT_EQ(form->state.offset.x, 0.0);
+    release(244, 214, Qt::RightButton);
+    EXPECT_EQ(sorted(cellsOf(form->state.current)), (std::vector<Cell>{{0, 0}, {3, 0}}));
+    EXPECT_TRUE(redrawnSinceMark());
+}
+
+TEST_F(MouseTest, SavedFollowsEditsOnlyWhileStopped) {
+    clickImage(214, 214);
+    clickImage(224, 214);
+    clickImage(234, 214);
+    const auto drawn = cellsOf(form->state.current);
+    EXPECT_EQ(cellsOf(form->state.saved), std::vector<Cell>(drawn.rbegin(), drawn.rend()));
+
+    // Reset while stopped brings back exactly the edited pattern.
+    click(form->Button_ConwayLGStep);
+    click(form->Button_ConwayLGReset);
+    EXPECT_EQ(sorted(cellsOf(form->state.current)), sorted(drawn));
+
+    // Edits while running leave saved alone.
+    click(form->Button_ConwayLGAnim);
+    ASSERT_TRUE(form->Timer_ConwayLG->Enabled());
+    clickImage(214, 254);
+    EXPECT_EQ(sorted(cellsOf(form->state.saved)), sorted(drawn));
+    click(form->Button_ConwayLGReset);
+    EXPECT_EQ(sorted(cellsOf(form->state.current)), sorted(drawn));
+    EXPECT_TRUE(form->Timer_ConwayLG->Enabled());
+    click(form->Button_ConwayLGAnim);
+}
+
+TEST_F(MouseTest, AtScaleZeroReleasesAndDragsChangeNothingButThePressState) {
+    clickImage(224, 194);
+    form->state.scale = 0.0;
+    redraw();
+    const auto before = cellsOf(form->state.current);
+    clickImage(214, 214);
+    EXPECT_EQ(cellsOf(form->state.current), before);
+    press(100, 100);
+    move(150, 120);
+    EXPECT_EQ(form->state.dragState, 0);
+    EXPECT_EQ(form->state.dragAnchor.x, 150.0);
+    release(150, 120);
+    EXPECT_EQ(form->state.dragState, -1);
+    EXPECT_EQ(form->state.offset.x, 0.0);
+    EXPECT_EQ(form->state.offset.y, 0.0);
+    EXPECT_TRUE(std::isfinite(form->state.offset.x));
+
+    // Once the scale is usable again, clicks work as before.
+    form->state.scale = 10.0;
+    redraw();
+    clickImage(224, 194);
+    EXPECT_TRUE(cellsOf(form->state.current).empty());
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MouseTest, ALeftPressDuringADragStartsOver) {
+    press(100, 100);
+    move(110, 100);
+    press(120, 100);
+    EXPECT_EQ(form->state.dragState, 1);
+    EXPECT_EQ(form->state.dragAnchor.x, 120.0);
+    release(120, 100);
+    EXPECT_EQ(cellsOf(form->state.current).size(), 1u);
+}

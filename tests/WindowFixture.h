@@ -1,0 +1,83 @@
+// A real main window, shown offscreen, with the exception display recording
+// what it would show instead of blocking on a modal box.
+#pragma once
+
+#include "window/TApplication.h"
+#include "window/TImage.h"
+#include "window/TTimer.h"
+#include "window/Unit_Marovine.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+using Cell = std::pair<int32_t, int32_t>;
+
+inline std::vector<Cell> cellsOf(const ConwayLG_t& world) {
+    std::vector<Cell> cells;
+    for (const ConwayLGCell_t* c = world.head; c; c = c->next)
+        cells.emplace_back(c->x, c->y);
+    return cells;
+}
+
+// Adds cells so that the list reads front to back as given.
+inline void setCells(ConwayLG_t* world, const std::vector<Cell>& cells) {
+    ConwayLG_clear(world);
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+        ConwayLG_add(world, it->first, it->second);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TApplication::SetExceptionDisplay([this](const QString& text) { shown.push_back(text); });
+        form = std::make_unique<TForm_Marovine>(nullptr);
+        Form_Marovine = form.get();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        form.reset();
+        Form_Marovine = nullptr;
+        TApplication::SetExceptionDisplay(nullptr);
+    }
+
+    TImage* image() const { return form->Image_ConwayLG; }
+    const QImage& picture() const { return form->Image_ConwayLG->Picture(); }
+    bool black(int x, int y) const { return picture().pixel(x, y) == qRgb(0, 0, 0); }
+    int blackCount() const {
+        int n = 0;
+        for (int y = 0; y < picture().height(); ++y)
+            for (int x = 0; x < picture().width(); ++x)
+                n += black(x, y);
+        return n;
+    }
+    // The bounding box of black pixels, or an empty rect.
+    QRect blackBox() const {
+        QRect box;
+        for (int y = 0; y < picture().height(); ++y)
+            for (int x = 0; x < picture().width(); ++x)
+                if (black(x, y))
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+    void redraw() { form->Timer_ConwayLGTimer(nullptr); }
+    void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void clickImage(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(image(), button, Qt::NoModifier, QPoint(x, y));
+    }
+    void typeReturn(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    std::unique_ptr<TForm_Marovine> form;
+    std::vector<QString> shown;
+};
