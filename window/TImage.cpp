@@ -4,13 +4,12 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QtMath>
 #include <algorithm>
+#include <cmath>
 #include <new>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -22,73 +21,6 @@ QImage blankPicture(int width, int height) {
         throw std::bad_alloc();
     image.fill(Qt::white);
     return image;
-}
-
-// Stamps are kept for ellipses up to this size; larger ones are few on screen.
-constexpr int largestStamp = 128;
-
-// The covered columns of each row of an ellipse, relative to its rectangle.
-struct Stamp {
-    std::vector<std::pair<int, int>> rows; // [first, last] per row; first > last if empty
-};
-
-// The ellipse in the box of width x height at (left, top), its pixels kept to
-// the box and clipped to the picture.
-void painterEllipseOn(QPainter& painter, const QRect& picture, QColor pen, QColor brush,
-                      int64_t left, int64_t top, int64_t width, int64_t height) {
-    const int64_t x0 = std::max<int64_t>(left, picture.left());
-    const int64_t y0 = std::max<int64_t>(top, picture.top());
-    const int64_t x1 = std::min<int64_t>(left + width - 1, picture.right());
-    const int64_t y1 = std::min<int64_t>(top + height - 1, picture.bottom());
-    if (x0 > x1 || y0 > y1)
-        return;
-    const QRect visible{QPoint(int(x0), int(y0)), QPoint(int(x1), int(y1))};
-    painter.save();
-    painter.setClipRect(visible);
-    if (width == 1 || height == 1) {
-        // A box one pixel thin has no inside, and Qt would leave it empty.
-        painter.fillRect(visible, pen);
-    } else {
-        painter.setPen(QPen(pen, 0, Qt::SolidLine));
-        painter.setBrush(QBrush(brush, Qt::SolidPattern));
-        painter.drawEllipse(QRectF(double(left), double(top), double(width - 1), double(height - 1)));
-    }
-    painter.restore();
-}
-
-const Stamp& stampFor(int width, int height) {
-    static std::unordered_map<int, Stamp> cache;
-    const int key = width * (largestStamp + 1) + height;
-    auto found = cache.find(key);
-    if (found != cache.end())
-        return found->second;
-
-    constexpr int margin = 2;
-    QImage raster(width + 2 * margin, height + 2 * margin, QImage::Format_RGB32);
-    if (raster.isNull())
-        throw std::bad_alloc();
-    raster.fill(Qt::white);
-    {
-        QPainter painter(&raster);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painterEllipseOn(painter, raster.rect(), Qt::black, Qt::black, margin, margin, width,
-                         height);
-    }
-    Stamp stamp;
-    stamp.rows.reserve(height);
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(raster.constScanLine(y + margin));
-        int first = width, last = -1;
-        for (int x = 0; x < width; ++x) {
-            if (qRed(line[x + margin]) == 0) {
-                first = std::min(first, x);
-                last = x;
-            }
-        }
-        // Qt's ellipse rows are convex spans: no gaps to keep.
-        stamp.rows.emplace_back(first, last);
-    }
-    return cache.emplace(key, std::move(stamp)).first->second;
 }
 
 } // namespace
@@ -105,29 +37,22 @@ void TBitmap::SetHeight(int height) {
 
 void TBitmap::reallocate() { image_ = blankPicture(width_, height_); }
 
-TCanvas::TCanvas(QImage* picture) : picture_(picture) {
-    if (!picture_->isNull())
-        picture_->bits(); // detach now: stamps and the painter share one buffer
-}
+TCanvas::TCanvas(QImage* picture) : picture_(picture) {}
 
-TCanvas::~TCanvas() = default;
-
-QPainter& TCanvas::painter() {
-    if (!painter_) {
-        painter_.emplace(picture_);
-        painter_->setRenderHint(QPainter::Antialiasing, false);
-    }
-    return *painter_;
+void TCanvas::span(int y, int64_t first, int64_t last, QRgb colour) {
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, picture_->width() - 1);
+    if (first > last || y < 0 || y >= picture_->height())
+        return;
+    QRgb* line = reinterpret_cast<QRgb*>(picture_->scanLine(y));
+    std::fill(line + first, line + last + 1, colour);
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
-    if (picture_->isNull() || right <= left || bottom <= top)
-        return;
-    if (left <= 0 && top <= 0 && right >= picture_->width() && bottom >= picture_->height() &&
-        !painter_)
-        picture_->fill(brush_);
-    else
-        painter().fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), brush_);
+    const int y0 = std::max(top, 0);
+    const int y1 = std::min(bottom, picture_->height());
+    for (int y = y0; y < y1; ++y)
+        span(y, left, int64_t(right) - 1, brush_.rgb());
 }
 
 void TCanvas::Point(int x, int y) {
@@ -137,43 +62,40 @@ void TCanvas::Point(int x, int y) {
 }
 
 void TCanvas::Ellipse(int left, int top, int right, int bottom) {
-    if (picture_->isNull())
-        return;
-    // 64-bit extents: corners may sit at the ends of the 32-bit range.
+    // 64-bit and real arithmetic: corners may sit at the ends of the 32-bit
+    // range. A rectangle of no width or height still gets one pixel.
     const int64_t width = std::max<int64_t>(int64_t(right) - left, 1);
     const int64_t height = std::max<int64_t>(int64_t(bottom) - top, 1);
-    if (int64_t(left) >= picture_->width() || int64_t(top) >= picture_->height() ||
-        left + width <= 0 || top + height <= 0)
-        return; // wholly outside: the clip would leave nothing
-    if (width <= largestStamp && height <= largestStamp && pen_ == brush_)
-        stamp(left, top, int(width), int(height));
-    else
-        PainterEllipse(left, top, right, bottom);
-}
-
-void TCanvas::PainterEllipse(int left, int top, int right, int bottom) {
-    if (picture_->isNull())
+    const int64_t firstRow = std::max<int64_t>(top, 0);
+    const int64_t lastRow = std::min<int64_t>(top + height, picture_->height()) - 1;
+    if (firstRow > lastRow || left >= picture_->width() || left + width <= 0)
         return;
-    // 64-bit extents: corners may sit at the ends of the 32-bit range.
-    const int64_t width = std::max<int64_t>(int64_t(right) - left, 1);
-    const int64_t height = std::max<int64_t>(int64_t(bottom) - top, 1);
-    painterEllipseOn(painter(), picture_->rect(), pen_, brush_, left, top, width, height);
-}
-
-void TCanvas::stamp(int left, int top, int width, int height) {
-    const Stamp& shape = stampFor(width, height);
-    const QRgb colour = pen_.rgb();
-    const int pictureWidth = picture_->width();
-    const int firstRow = std::max(0, -top);
-    const int lastRow = std::min(height, picture_->height() - top);
-    for (int row = firstRow; row < lastRow; ++row) {
-        const auto [first, last] = shape.rows[row];
-        const int x0 = std::max(left + first, 0);
-        const int x1 = std::min(left + last, pictureWidth - 1);
-        if (x0 > x1)
-            continue;
-        QRgb* line = reinterpret_cast<QRgb*>(picture_->scanLine(top + row));
-        std::fill(line + x0, line + x1 + 1, colour);
+    const double a = width * 0.5, b = height * 0.5;
+    const double cx = left + a, cy = top + b;
+    // A pixel is inside when its centre lies within the ellipse's widest
+    // extent across the pixel's row, so the middle rows reach the box's sides;
+    // every row keeps at least the pixels under the centre line.
+    for (int64_t y = firstRow; y <= lastRow; ++y) {
+        const double dy = (std::clamp(cy, double(y), double(y + 1)) - cy) / b;
+        const double half = a * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+        int64_t first = int64_t(std::ceil(cx - half - 0.5));
+        int64_t last = int64_t(std::floor(cx + half - 0.5));
+        first = std::max(first, int64_t(left));
+        last = std::min(last, left + width - 1);
+        if (first > last) {
+            // The pixel or two under the vertical centre line.
+            first = int64_t(std::floor(cx - 0.5));
+            last = int64_t(std::ceil(cx - 0.5));
+        }
+        span(int(y), first, last, brush_.rgb());
+        if (pen_ != brush_) {
+            if (y == top || y == top + height - 1) {
+                span(int(y), first, last, pen_.rgb());
+            } else {
+                span(int(y), first, first, pen_.rgb());
+                span(int(y), last, last, pen_.rgb());
+            }
+        }
     }
 }
 

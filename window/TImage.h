@@ -5,11 +5,9 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPainter>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 class TBitmap {
 public:
@@ -26,35 +24,28 @@ private:
     QImage image_;
 };
 
-// Draws into an image with the operations the drawing routine uses. The
-// ellipse covers the pixels left..right-1, top..bottom-1 of its rectangle, so
-// cells at whole-number scales touch without overlapping, and never less than
-// one pixel. Small ellipses are stamped from a cached raster of Qt's own
-// ellipse, which gives the same pixels at a fraction of the cost.
+// Draws into an image with the operations the drawing routine uses, straight
+// into its pixels: a redraw of a million cells is a million short spans. The
+// ellipse covers only pixels of left..right-1, top..bottom-1, so cells at
+// whole-number scales touch without overlapping, and never less than one
+// pixel, so no live cell is invisible.
 class TCanvas {
 public:
     explicit TCanvas(QImage* picture);
-    ~TCanvas();
-    TCanvas(const TCanvas&) = delete;
-    TCanvas& operator=(const TCanvas&) = delete;
 
     void SetBrush(QColor colour) { brush_ = colour; }
     void SetPen(QColor colour) { pen_ = colour; }
     // Fills left..right-1, top..bottom-1 with the brush.
     void FillRect(int left, int top, int right, int bottom);
+    // Filled with the brush, outlined with the pen.
     void Ellipse(int left, int top, int right, int bottom);
     // Sets one pixel in the pen colour.
     void Point(int x, int y);
 
-    // The ellipse as Qt's painter draws it, without the stamp cache.
-    void PainterEllipse(int left, int top, int right, int bottom);
-
 private:
-    QPainter& painter();
-    void stamp(int left, int top, int width, int height);
+    void span(int y, int64_t first, int64_t last, QRgb colour);
 
     QImage* picture_;
-    std::optional<QPainter> painter_;
     QColor brush_ = Qt::white;
     QColor pen_ = Qt::black;
 };
