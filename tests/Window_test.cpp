@@ -54,12 +54,20 @@ TEST_F(WindowTest, ControlPanelHoldsTheDesignedComponents) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.widget->objectName(), c.name);
         EXPECT_EQ(c.widget->parentWidget(), form->Panel_ConwayLGControl);
-        EXPECT_EQ(c.widget->geometry(), c.geometry);
+        if (auto* l = qobject_cast<QLabel*>(c.widget)) {
+            // A label keeps its place and is never narrower than designed,
+            // but grows to show its whole caption in the desktop's font.
+            EXPECT_EQ(l->text(), c.caption);
+            EXPECT_EQ(l->pos(), c.geometry.topLeft());
+            EXPECT_GE(l->width(), c.geometry.width());
+            EXPECT_GE(l->width(), l->sizeHint().width());
+            EXPECT_GE(l->height(), l->sizeHint().height());
+            EXPECT_LE(l->geometry().right(), form->Edit_ConwayLGScale->x());
+        } else {
+            EXPECT_EQ(c.widget->geometry(), c.geometry);
+        }
         if (auto* b = qobject_cast<QPushButton*>(c.widget)) {
             EXPECT_EQ(b->text(), c.caption);
-        }
-        if (auto* l = qobject_cast<QLabel*>(c.widget)) {
-            EXPECT_EQ(l->text(), c.caption);
         }
     }
     EXPECT_EQ(form->Panel_ConwayLGControl->size(), QSize(204, 428));

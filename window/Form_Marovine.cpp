@@ -4,6 +4,7 @@
 #include "window/TTimer.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -30,8 +31,13 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
     return b;
 }
 
+// The designed label boxes were measured for a smaller font than today's
+// desktops use: keep their place, and widen them to the caption if need be
+// so it is not cut off.
 QLabel* label(QWidget* parent, const char* name, const char* caption, QRect geometry) {
     auto* l = named(new QLabel(QString::fromUtf8(caption), parent), name);
+    geometry.setWidth(std::max(geometry.width(), l->sizeHint().width()));
+    geometry.setHeight(std::max(geometry.height(), l->sizeHint().height()));
     l->setGeometry(geometry);
     return l;
 }
