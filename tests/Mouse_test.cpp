@@ -197,3 +197,22 @@ TEST_F(MouseTest, ALeftPressDuringADragStartsOver) {
     release(120, 100);
     EXPECT_EQ(cellsOf(form->state.current).size(), 1u);
 }
+
+TEST_F(MouseTest, DraggingHoldsTheAnimationStillUntilThePointerRests) {
+    // A glider never comes back to where it was.
+    setCells(&form->state.current, {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}});
+    typeReturn(form->Edit_ConwayLGWait, "400");
+    click(form->Button_ConwayLGAnim);
+    const auto held = cellsOf(form->state.current);
+    press(100, 100);
+    // Every move redraws, and every redraw starts the pause afresh.
+    for (int i = 1; i <= 12; ++i) {
+        move(100 + (i % 2), 100);
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(cellsOf(form->state.current), held);
+    release(101, 100);
+    QTest::qWait(1500);
+    EXPECT_NE(cellsOf(form->state.current), held);
+    click(form->Button_ConwayLGAnim);
+}
