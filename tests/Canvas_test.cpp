@@ -34,7 +34,7 @@ TEST(Canvas, EllipseCoversItsRectangleLessTheRightAndBottomEdges) {
         {QRect(QPoint(209, 209), QPoint(219, 219)), QRect(QPoint(209, 209), QPoint(218, 218))},
         {QRect(QPoint(10, 20), QPoint(13, 22)), QRect(QPoint(10, 20), QPoint(12, 21))},
         {QRect(QPoint(5, 5), QPoint(6, 9)), QRect(QPoint(5, 5), QPoint(5, 8))}, // one pixel wide
-        {QRect(QPoint(5, 5), QPoint(5, 5)), QRect(5, 5, 1, 1)},                 // empty: still one pixel
+        {QRect(QPoint(5, 5), QPoint(5, 5)), QRect(5, 5, 1, 1)}, // empty: still one pixel
         {QRect(QPoint(30, 30), QPoint(230, 130)), QRect(QPoint(30, 30), QPoint(229, 129))},
     };
     for (const Case& c : cases) {
@@ -43,7 +43,8 @@ TEST(Canvas, EllipseCoversItsRectangleLessTheRightAndBottomEdges) {
             TCanvas canvas(&picture);
             canvas.SetPen(Qt::black);
             canvas.SetBrush(Qt::black);
-            canvas.Ellipse(c.corners.left(), c.corners.top(), c.corners.right(), c.corners.bottom());
+            canvas.Ellipse(c.corners.left(), c.corners.top(), c.corners.right(),
+                           c.corners.bottom());
         }
         EXPECT_EQ(blackBox(picture), c.pixels) << c.corners.left() << "," << c.corners.top();
     }

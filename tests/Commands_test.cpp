@@ -18,11 +18,13 @@ const std::vector<Cell> column = {{0, -1}, {0, 0}, {0, 1}};
 
 // Sets a locale for one test and puts back the one before.
 class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) : before_(QLocale()) { QLocale::setDefault(locale); }
+  public:
+    explicit LocaleScope(const QLocale& locale) : before_(QLocale()) {
+        QLocale::setDefault(locale);
+    }
     ~LocaleScope() { QLocale::setDefault(before_); }
 
-private:
+  private:
     QLocale before_;
 };
 
@@ -120,10 +122,10 @@ TEST_F(CommandsTest, ScaleFieldAcceptsTheRealGrammarInEitherSeparator) {
         double value;
     };
     const Case cases[] = {
-        {"2.5", true, 2.5},     {" 2.5 ", true, 2.5}, {"-3", true, -3},   {"+.5", true, 0.5},
-        {"7.", true, 7},        {"1e3", true, 1000},  {"1E-2", true, 0.01}, {"0", true, 0},
-        {"1E400", false, 0},    {"", false, 0},       {".", false, 0},    {"1 000", false, 0},
-        {"2.5x", false, 0},     {"e5", false, 0},     {"1e", false, 0},   {"- 1", false, 0},
+        {"2.5", true, 2.5},  {" 2.5 ", true, 2.5}, {"-3", true, -3},     {"+.5", true, 0.5},
+        {"7.", true, 7},     {"1e3", true, 1000},  {"1E-2", true, 0.01}, {"0", true, 0},
+        {"1E400", false, 0}, {"", false, 0},       {".", false, 0},      {"1 000", false, 0},
+        {"2.5x", false, 0},  {"e5", false, 0},     {"1e", false, 0},     {"- 1", false, 0},
     };
     for (const char* locale : {"C", "de_DE"}) {
         LocaleScope scope{QLocale(QString::fromLatin1(locale))};
@@ -163,13 +165,20 @@ TEST_F(CommandsTest, WaitFieldSetsTheIntervalAsA32BitPattern) {
         uint32_t interval;
     };
     const Case cases[] = {
-        {"250", true, 250},          {"  7", true, 7},
-        {"-1", true, 4294967295u},   {"$FF", true, 255},
-        {"0x10", true, 16},          {"xffffffff", true, 4294967295u},
-        {"2147483647", true, 2147483647u}, {"-2147483648", true, 2147483648u},
-        {"0", true, 0},              {"2147483648", false, 0},
-        {"7 ", false, 0},            {"", false, 0},
-        {"1.5", false, 0},           {"$123456789", false, 0},
+        {"250", true, 250},
+        {"  7", true, 7},
+        {"-1", true, 4294967295u},
+        {"$FF", true, 255},
+        {"0x10", true, 16},
+        {"xffffffff", true, 4294967295u},
+        {"2147483647", true, 2147483647u},
+        {"-2147483648", true, 2147483648u},
+        {"0", true, 0},
+        {"2147483648", false, 0},
+        {"7 ", false, 0},
+        {"", false, 0},
+        {"1.5", false, 0},
+        {"$123456789", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -202,7 +211,8 @@ TEST_F(CommandsTest, ZeroWaitTicksAsFastAsTheLoopAllows) {
     click(form->Button_ConwayLGAnim);
     QTest::qWait(30);
     click(form->Button_ConwayLGAnim);
-    EXPECT_EQ(sorted(cellsOf(form->state.current)), (std::vector<Cell>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(sorted(cellsOf(form->state.current)),
+              (std::vector<Cell>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
     EXPECT_TRUE(black(224, 224));
 }
 

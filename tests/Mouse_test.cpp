@@ -13,7 +13,7 @@ std::vector<Cell> sorted(std::vector<Cell> cells) {
 } // namespace
 
 class MouseTest : public WindowTest {
-protected:
+  protected:
     void press(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
         QTest::mousePress(image(), b, Qt::NoModifier, QPoint(x, y));
     }
@@ -36,10 +36,9 @@ TEST_F(MouseTest, ClicksToggleTheCellWhosePositionTruncatesTowardZero) {
         Cell cell;
     };
     const Case cases[] = {
-        {{214, 214}, {0, 0}}, {{224, 194}, {1, -2}}, {{207, 214}, {0, 0}},
-        {{205, 214}, {0, 0}}, {{223, 214}, {0, 0}},  {{204, 214}, {-1, 0}},
-        {{195, 214}, {-1, 0}}, {{194, 214}, {-2, 0}}, {{224, 214}, {1, 0}},
-        {{233, 214}, {1, 0}}, {{234, 214}, {2, 0}},  {{214, 205}, {0, 0}},
+        {{214, 214}, {0, 0}},  {{224, 194}, {1, -2}}, {{207, 214}, {0, 0}},  {{205, 214}, {0, 0}},
+        {{223, 214}, {0, 0}},  {{204, 214}, {-1, 0}}, {{195, 214}, {-1, 0}}, {{194, 214}, {-2, 0}},
+        {{224, 214}, {1, 0}},  {{233, 214}, {1, 0}},  {{234, 214}, {2, 0}},  {{214, 205}, {0, 0}},
         {{214, 204}, {0, -1}},
     };
     for (const Case& c : cases) {

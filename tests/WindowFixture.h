@@ -33,7 +33,7 @@ inline void setCells(ConwayLG_t* world, const std::vector<Cell>& cells) {
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TApplication::SetExceptionDisplay([this](const QString& text) { shown.push_back(text); });
         form = std::make_unique<TForm_Marovine>(nullptr);

@@ -77,9 +77,9 @@ TEST_F(WindowTest, ControlPanelHoldsTheDesignedComponents) {
     // Tab moves through the buttons, then the two fields, then round again.
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QWidget* order[] = {form->Button_ConwayLGAnim,  form->Button_ConwayLGReset,
-                        form->Button_ConwayLGStep,  form->Button_ConwayLGAdjust,
-                        form->Edit_ConwayLGScale,   form->Edit_ConwayLGWait};
+    QWidget* order[] = {form->Button_ConwayLGAnim, form->Button_ConwayLGReset,
+                        form->Button_ConwayLGStep, form->Button_ConwayLGAdjust,
+                        form->Edit_ConwayLGScale,  form->Edit_ConwayLGWait};
     form->Button_ConwayLGAnim->setFocus();
     for (size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -106,28 +106,50 @@ TEST_F(WindowTest, MenusHoldEveryEntryAndDoNothing) {
     const Menu menus[] = {
         {"File_Marovine",
          "&File",
-         {{"New_Marovine", "&New"}, {"Open_Marovine", "&Open..."}, {"Save_Marovine", "&Save"},
-          {"SaveAs_Marovine", "Save &As..."}, {"N1_Marovine", "-"}, {"Print_Marovine", "&Print..."},
-          {"PrintSetup_Marovine", "P&rint Setup..."}, {"N2_Marovine", "-"}, {"Exit_Marovine", "E&xit"}}},
+         {{"New_Marovine", "&New"},
+          {"Open_Marovine", "&Open..."},
+          {"Save_Marovine", "&Save"},
+          {"SaveAs_Marovine", "Save &As..."},
+          {"N1_Marovine", "-"},
+          {"Print_Marovine", "&Print..."},
+          {"PrintSetup_Marovine", "P&rint Setup..."},
+          {"N2_Marovine", "-"},
+          {"Exit_Marovine", "E&xit"}}},
         {"Edit_Marovine",
          "E&dit",
-         {{"Undo_Marovine", "&Undo"}, {"Repeatcommand_Marovine", "&Repeat <command>"},
-          {"N3_Marovine", "-"}, {"Cut_Marovine", "Cu&t"}, {"Copy_Marovine", "&Copy"},
-          {"Paste_Marovine", "&Paste"}, {"PasteSpecial_Marovine", "Paste &Special..."},
-          {"N4_Marovine", "-"}, {"Find_Marovine", "&Find..."}, {"Replace_Marovine", "R&eplace..."},
-          {"GoTo_Marovine", "&Go To..."}, {"N5_Marovine", "-"}, {"Links_Marovine", "Lin&ks..."},
+         {{"Undo_Marovine", "&Undo"},
+          {"Repeatcommand_Marovine", "&Repeat <command>"},
+          {"N3_Marovine", "-"},
+          {"Cut_Marovine", "Cu&t"},
+          {"Copy_Marovine", "&Copy"},
+          {"Paste_Marovine", "&Paste"},
+          {"PasteSpecial_Marovine", "Paste &Special..."},
+          {"N4_Marovine", "-"},
+          {"Find_Marovine", "&Find..."},
+          {"Replace_Marovine", "R&eplace..."},
+          {"GoTo_Marovine", "&Go To..."},
+          {"N5_Marovine", "-"},
+          {"Links_Marovine", "Lin&ks..."},
           {"Object_Marovine", "&Object"}}},
         {"Window_Marovine",
          "&Window",
-         {{"NewWindow_Marovine", "&New Window"}, {"Tile_Marovine", "&Tile"},
-          {"Cascade_Marovine", "&Cascade"}, {"ArrangeAll_Marovine", "&Arrange All"},
-          {"N6_Marovine", "-"}, {"Hide_Marovine", "&Hide"}, {"Show_Marovine", "&Show..."}}},
+         {{"NewWindow_Marovine", "&New Window"},
+          {"Tile_Marovine", "&Tile"},
+          {"Cascade_Marovine", "&Cascade"},
+          {"ArrangeAll_Marovine", "&Arrange All"},
+          {"N6_Marovine", "-"},
+          {"Hide_Marovine", "&Hide"},
+          {"Show_Marovine", "&Show..."}}},
         {"Help_Marovine",
          "Hel&p",
-         {{"Contents_Marovine", "&Contents"}, {"Index_Marovine", "&Index"},
-          {"Commands_Marovine", "Co&mmands"}, {"Procedures_Marovine", "&Procedures"},
-          {"Keyboard_Marovine", "&Keyboard"}, {"SearchforHelpOn_Marovine", "&Search for Help On"},
-          {"Tutorial_Marovine", "&Tutorial"}, {"HowtoUseHelp_Marovine", "&How to Use Help"},
+         {{"Contents_Marovine", "&Contents"},
+          {"Index_Marovine", "&Index"},
+          {"Commands_Marovine", "Co&mmands"},
+          {"Procedures_Marovine", "&Procedures"},
+          {"Keyboard_Marovine", "&Keyboard"},
+          {"SearchforHelpOn_Marovine", "&Search for Help On"},
+          {"Tutorial_Marovine", "&Tutorial"},
+          {"HowtoUseHelp_Marovine", "&How to Use Help"},
           {"About_Marovine", "&About..."}}},
     };
     const QList<QAction*> bar = form->MainMenu_Marovine->actions();
@@ -260,8 +282,9 @@ TEST_F(WindowTest, TickDrawsThenStepsAndOtherSendersNeverStep) {
     // Even while the animation runs, a redraw for anyone else does not step.
     form->Timer_ConwayLG->SetEnabled(true);
     const auto held = cellsOf(form->state.current);
-    for (QObject* sender : {static_cast<QObject*>(nullptr), static_cast<QObject*>(form->Image_ConwayLG),
-                            static_cast<QObject*>(form->Button_ConwayLGReset)}) {
+    for (QObject* sender :
+         {static_cast<QObject*>(nullptr), static_cast<QObject*>(form->Image_ConwayLG),
+          static_cast<QObject*>(form->Button_ConwayLGReset)}) {
         form->Timer_ConwayLGTimer(sender);
         EXPECT_EQ(cellsOf(form->state.current), held);
     }
@@ -311,9 +334,8 @@ TEST(ExceptionDisplay, AddsAFullStopAfterCharactersAboveIt) {
         const char* shown;
     };
     const Case cases[] = {
-        {"", ""},           {"abc", "abc."},   {"abc.", "abc."}, {"a-", "a-"},
-        {"a,", "a,"},       {"a!", "a!"},      {"a/", "a/."},    {"a0", "a0."},
-        {"ん", "ん."},      {"x)", "x)"},      {"x ", "x "},
+        {"", ""},      {"abc", "abc."}, {"abc.", "abc."}, {"a-", "a-"}, {"a,", "a,"}, {"a!", "a!"},
+        {"a/", "a/."}, {"a0", "a0."},   {"ん", "ん."},    {"x)", "x)"}, {"x ", "x "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExceptionDisplayText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown))

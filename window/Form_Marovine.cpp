@@ -4,15 +4,15 @@
 #include "window/TTimer.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QLayout>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
@@ -55,13 +55,15 @@ QAction* entry(QMenu* menu, const char* name, const char* caption, const char* s
     return a;
 }
 
-QAction* separator(QMenu* menu, const char* name) { return named(menu->addSeparator(), name); }
+QAction* separator(QMenu* menu, const char* name) {
+    return named(menu->addSeparator(), name);
+}
 
 // The tab page asks for exactly the control panel beside the drawing area, so
 // the window's own size follows from its content whatever the style's tab bar
 // and menu bar heights.
 class TTabSheet : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
     QSize sizeHint() const override {
         return QSize(controlWidth + drawingArea.width(), drawingArea.height());
@@ -85,7 +87,8 @@ TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWind
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    ScrollBox_ConwayLGControl = named(new QScrollArea(TabSheet_ConwayLG), "ScrollBox_ConwayLGControl");
+    ScrollBox_ConwayLGControl =
+        named(new QScrollArea(TabSheet_ConwayLG), "ScrollBox_ConwayLGControl");
     ScrollBox_ConwayLGControl->setFrameShape(QFrame::NoFrame);
     ScrollBox_ConwayLGControl->setFixedWidth(controlWidth);
     ScrollBox_ConwayLGControl->setWidgetResizable(false);
@@ -94,14 +97,19 @@ TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWind
     // Its size is the scroll box's range: 204 across, 428 down.
     Panel_ConwayLGControl = named(new QWidget, "Panel_ConwayLGControl");
     Panel_ConwayLGControl->setFixedSize(controlWidth, drawingArea.height());
-    Button_ConwayLGAnim = button(Panel_ConwayLGControl, "Button_ConwayLGAnim", "Active", {0, 0, 75, 25});
-    Button_ConwayLGReset = button(Panel_ConwayLGControl, "Button_ConwayLGReset", "Reset", {80, 0, 75, 25});
-    Button_ConwayLGStep = button(Panel_ConwayLGControl, "Button_ConwayLGStep", "Step", {0, 28, 75, 25});
+    Button_ConwayLGAnim =
+        button(Panel_ConwayLGControl, "Button_ConwayLGAnim", "Active", {0, 0, 75, 25});
+    Button_ConwayLGReset =
+        button(Panel_ConwayLGControl, "Button_ConwayLGReset", "Reset", {80, 0, 75, 25});
+    Button_ConwayLGStep =
+        button(Panel_ConwayLGControl, "Button_ConwayLGStep", "Step", {0, 28, 75, 25});
     Button_ConwayLGAdjust =
         button(Panel_ConwayLGControl, "Button_ConwayLGAdjust", "Adjust", {0, 56, 75, 25});
-    Label_ConwayLGScale = label(Panel_ConwayLGControl, "Label_ConwayLGScale", "scale", {44, 88, 27, 12});
+    Label_ConwayLGScale =
+        label(Panel_ConwayLGControl, "Label_ConwayLGScale", "scale", {44, 88, 27, 12});
     Edit_ConwayLGScale = edit(Panel_ConwayLGControl, "Edit_ConwayLGScale", {80, 84, 101, 20});
-    Label_ConwayLGWait = label(Panel_ConwayLGControl, "Label_ConwayLGWait", "wait", {44, 112, 21, 12});
+    Label_ConwayLGWait =
+        label(Panel_ConwayLGControl, "Label_ConwayLGWait", "wait", {44, 112, 21, 12});
     Edit_ConwayLGWait = edit(Panel_ConwayLGControl, "Edit_ConwayLGWait", {80, 108, 101, 20});
     ScrollBox_ConwayLGControl->setWidget(Panel_ConwayLGControl);
 
@@ -155,7 +163,8 @@ TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWind
     Links_Marovine = entry(Edit_Marovine, "Links_Marovine", "Lin&ks...");
     Object_Marovine = entry(Edit_Marovine, "Object_Marovine", "&Object");
 
-    Window_Marovine = named(MainMenu_Marovine->addMenu(QStringLiteral("&Window")), "Window_Marovine");
+    Window_Marovine =
+        named(MainMenu_Marovine->addMenu(QStringLiteral("&Window")), "Window_Marovine");
     NewWindow_Marovine = entry(Window_Marovine, "NewWindow_Marovine", "&New Window");
     Tile_Marovine = entry(Window_Marovine, "Tile_Marovine", "&Tile");
     Cascade_Marovine = entry(Window_Marovine, "Cascade_Marovine", "&Cascade");
@@ -170,7 +179,8 @@ TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWind
     Commands_Marovine = entry(Help_Marovine, "Commands_Marovine", "Co&mmands");
     Procedures_Marovine = entry(Help_Marovine, "Procedures_Marovine", "&Procedures");
     Keyboard_Marovine = entry(Help_Marovine, "Keyboard_Marovine", "&Keyboard");
-    SearchforHelpOn_Marovine = entry(Help_Marovine, "SearchforHelpOn_Marovine", "&Search for Help On");
+    SearchforHelpOn_Marovine =
+        entry(Help_Marovine, "SearchforHelpOn_Marovine", "&Search for Help On");
     Tutorial_Marovine = entry(Help_Marovine, "Tutorial_Marovine", "&Tutorial");
     HowtoUseHelp_Marovine = entry(Help_Marovine, "HowtoUseHelp_Marovine", "&How to Use Help");
     About_Marovine = entry(Help_Marovine, "About_Marovine", "&About...");

@@ -18,7 +18,7 @@ class TPanel;
 class TTimer;
 
 class TFormDescription_Marovine : public QMainWindow {
-public:
+  public:
     explicit TFormDescription_Marovine(QWidget* Owner);
 
     QTabWidget* PageControl_Marovine;
@@ -53,9 +53,9 @@ public:
         *Keyboard_Marovine, *SearchforHelpOn_Marovine, *Tutorial_Marovine, *HowtoUseHelp_Marovine,
         *About_Marovine;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     bool fitted_ = false;
 };

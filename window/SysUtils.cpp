@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string decimalSeparator() { return QLocale().decimalPoint().toStdString(); }
+std::string decimalSeparator() {
+    return QLocale().decimalPoint().toStdString();
+}
 
 } // namespace
 

@@ -41,7 +41,9 @@ QString ExceptionMessage(const std::exception_ptr& error) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 // The window goes first, while the application it belongs to still exists.
-TApplication::~TApplication() { mainForm_.reset(); }
+TApplication::~TApplication() {
+    mainForm_.reset();
+}
 
 void TApplication::Run() {
     if (mainForm_) {

@@ -13,19 +13,19 @@ class QWidget;
 
 // The platform's exception: a message to show.
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
     const QString& Message() const { return message_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
-private:
+  private:
     QString message_;
     QByteArray utf8_;
 };
 
 // Text that a conversion of the edit fields rejected.
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
@@ -34,7 +34,7 @@ public:
 QString ExceptionDisplayText(const QString& message);
 
 class TApplication : public QApplication {
-public:
+  public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -62,7 +62,7 @@ public:
     static void SetExceptionDisplay(ExceptionDisplay display);
     static void ShowMessage(const QString& message);
 
-private:
+  private:
     std::unique_ptr<QWidget> mainForm_;
 };
 

@@ -35,7 +35,9 @@ void TBitmap::SetHeight(int height) {
     reallocate();
 }
 
-void TBitmap::reallocate() { image_ = blankPicture(width_, height_); }
+void TBitmap::reallocate() {
+    image_ = blankPicture(width_, height_);
+}
 
 TCanvas::TCanvas(QImage* picture) : picture_(picture) {}
 
@@ -104,7 +106,9 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TImage::SetPicture(const TBitmap& bitmap) { picture_ = bitmap.Image(); }
+void TImage::SetPicture(const TBitmap& bitmap) {
+    picture_ = bitmap.Image();
+}
 
 TCanvas TImage::Canvas() {
     if (picture_.isNull())
@@ -141,8 +145,9 @@ QPoint pixelOf(const QMouseEvent* event) {
 void TImage::mousePressEvent(QMouseEvent* event) {
     const QPoint p = pixelOf(event);
     if (OnMouseDown)
-        TApplication::Guard(
-            [&] { OnMouseDown(this, buttonOf(event->button()), event->modifiers(), p.x(), p.y()); });
+        TApplication::Guard([&] {
+            OnMouseDown(this, buttonOf(event->button()), event->modifiers(), p.x(), p.y());
+        });
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {

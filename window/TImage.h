@@ -10,14 +10,14 @@
 #include <functional>
 
 class TBitmap {
-public:
+  public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     void SetWidth(int width);
     void SetHeight(int height);
     const QImage& Image() const { return image_; }
 
-private:
+  private:
     void reallocate();
     int width_ = 0;
     int height_ = 0;
@@ -30,7 +30,7 @@ private:
 // whole-number scales touch without overlapping, and never less than one
 // pixel, so no live cell is invisible.
 class TCanvas {
-public:
+  public:
     explicit TCanvas(QImage* picture);
 
     void SetBrush(QColor colour) { brush_ = colour; }
@@ -42,7 +42,7 @@ public:
     // Sets one pixel in the pen colour.
     void Point(int x, int y);
 
-private:
+  private:
     void span(int y, int64_t first, int64_t last, QRgb colour);
 
     QImage* picture_;
@@ -53,7 +53,7 @@ private:
 enum class TMouseButton { Left, Right, Middle };
 
 class TImage : public QWidget {
-public:
+  public:
     explicit TImage(QWidget* parent = nullptr);
 
     // The picture becomes a copy of the bitmap.
@@ -67,24 +67,24 @@ public:
     std::function<void(QObject*, Qt::KeyboardModifiers, int, int)> OnMouseMove;
     std::function<void(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int)> OnMouseUp;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QImage picture_;
 };
 
 // A panel whose client-aligned child follows its size before the resize
 // handler runs, so the handler sees the child's new size.
 class TPanel : public QWidget {
-public:
+  public:
     explicit TPanel(QWidget* parent = nullptr);
     QWidget* ClientChild = nullptr;
     std::function<void(QObject*)> OnResize;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 };

@@ -10,7 +10,7 @@
 #include <functional>
 
 class TTimer : public QObject {
-public:
+  public:
     explicit TTimer(QObject* parent = nullptr);
 
     bool Enabled() const { return enabled_; }
@@ -28,7 +28,7 @@ public:
     static int PlatformInterval(uint32_t milliseconds);
     bool PlatformActive() const { return timer_.isActive(); }
 
-private:
+  private:
     QTimer timer_;
     bool enabled_ = false;
     uint32_t interval_ = 1000;

@@ -40,9 +40,7 @@ TForm_Marovine::TForm_Marovine(QWidget* Owner) : TFormDescription_Marovine(Owner
     Edit_ConwayLGScale->setText(FloatToStr(state.scale));
     Edit_ConwayLGWait->setText(QString::number(Timer_ConwayLG->Interval()));
 
-    auto guarded = [](auto handler) {
-        return [handler] { TApplication::Guard(handler); };
-    };
+    auto guarded = [](auto handler) { return [handler] { TApplication::Guard(handler); }; };
     connect(Button_ConwayLGAnim, &QPushButton::clicked, this,
             guarded([this] { Button_ConwayLGAnimClick(Button_ConwayLGAnim); }));
     connect(Button_ConwayLGReset, &QPushButton::clicked, this,

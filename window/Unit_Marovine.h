@@ -12,8 +12,8 @@
 #include <memory>
 
 struct ConwayLGs_t {
-    ConwayLG_t current;  // drawn and evolved
-    ConwayLG_t saved;    // what Reset restores
+    ConwayLG_t current;   // drawn and evolved
+    ConwayLG_t saved;     // what Reset restores
     Vector2_t dragAnchor; // image pixels of the last press or drag step
     Vector2_t offset;     // view offset in cell units
     double scale;         // pixels per cell
@@ -26,7 +26,7 @@ struct ConwayLGs_t {
 };
 
 class TForm_Marovine : public TFormDescription_Marovine {
-public:
+  public:
     explicit TForm_Marovine(QWidget* Owner);
     ~TForm_Marovine() override;
 
@@ -48,7 +48,7 @@ public:
     Affine2_t view;
     ConwayLGs_t state;
 
-private:
+  private:
     void drawCells(TCanvas& canvas, int width, int height);
 };
 
