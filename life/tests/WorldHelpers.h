@@ -1,0 +1,30 @@
+// Small helpers for building worlds and reading their lists in tests.
+#pragma once
+
+#include "life/ConwayLG.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+using Cells = std::vector<std::pair<int32_t, int32_t>>;
+
+// A world that frees its cells when the test ends.
+struct World {
+    ConwayLG_t w;
+    World() { ConwayLG_init(&w); }
+    explicit World(const Cells& frontToBack) : World() { setList(frontToBack); }
+    ~World() { ConwayLG_clear(&w); }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ConwayLG_t* operator&() { return &w; }
+    ConwayLG_t* operator->() { return &w; }
+    // Replaces the list with these cells, in this order from the head.
+    void setList(const Cells& frontToBack);
+};
+
+// Positions from head to tail.
+Cells listOf(const ConwayLG_t* world);
+Cells sorted(Cells cells);
+bool anyDying(const ConwayLG_t* world);
+Cells shifted(const Cells& cells, int32_t dx, int32_t dy);
