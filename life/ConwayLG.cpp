@@ -9,16 +9,19 @@
 #include <unordered_set>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 // ---------------------------------------------------------------------------
-// Cell pool. Cells are carved from 64 KiB blocks aligned to their own size, so
+// Cell pool. Cells are carved from 1 MiB blocks aligned to their own size, so
 // a cell finds its block by masking its address; 24-byte cells then cost
 // little more than their size, and a block whose last cell goes is handed
 // back. The pool is process-wide because a world has no room for an
 // allocator; the program is single-threaded, so it takes no lock.
 
-constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 struct Block {
     Block* prev; // among the blocks that still have room
@@ -88,13 +91,25 @@ ConwayLGCell_t* allocCell(int32_t x, int32_t y, ConwayLGCell_t* next)
     return new (slot) ConwayLGCell_t{x, y, 0, next};
 }
 
+// The allocator may keep a freed block resident for reuse; when a world
+// shrinks for good that memory would stay with the process. So the block's
+// pages (all but the first, where the allocator keeps its own links) are
+// handed back to the system before the block itself is freed.
+void releaseBlock(Block* block)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (page > 0 && page < kBlockBytes && kBlockBytes % page == 0)
+        madvise(reinterpret_cast<char*>(block) + page, kBlockBytes - page, MADV_DONTNEED);
+    ::operator delete(block, std::align_val_t{kBlockBytes});
+}
+
 void freeCell(ConwayLGCell_t* cell)
 {
     Block* block = blockOf(cell);
     if (--block->live == 0) {
         if (block->hasRoom)
             unlinkRoomy(block);
-        ::operator delete(block, std::align_val_t{kBlockBytes});
+        releaseBlock(block);
         return;
     }
     cell->next = block->freeCells;

@@ -1,7 +1,6 @@
 // Every allocation the engine makes is made to fail in turn: the operation
 // must throw std::bad_alloc and leave its world exactly as it was.
 #include "life/ConwayLG.h"
-#include "life/ConwayLG_oracle.h"
 #include "life/tests/FailingAllocation.h"
 #include "life/tests/WorldHelpers.h"
 
@@ -44,7 +43,8 @@ TEST(ConwayLGFailingAllocation, CopyFromLeavesTheDestinationAsItWas)
 {
     AllowanceGuard guard;
     Cells many;
-    for (int i = 0; i < 6000; ++i)
+    // More cells than two blocks of the pool hold.
+    for (int i = 0; i < 100000; ++i)
         many.emplace_back(i, i % 7);
     World source(many);
     World destination({{-1, -1}, {-2, -2}});
@@ -68,13 +68,13 @@ TEST(ConwayLGFailingAllocation, CopyFromLeavesTheDestinationAsItWas)
 }
 
 // A step that fails at each of its allocations in turn, then succeeds and
-// must give the designed result.
+// must give the result of an undisturbed step.
 void sweepStep(const Cells& soup, int32_t birthMin, int32_t birthMax)
 {
     World world(soup), expected(soup);
     world->birthMin = expected->birthMin = birthMin;
     world->birthMax = expected->birthMax = birthMax;
-    ConwayLG_oracleStep(&expected);
+    ConwayLG_step(&expected);
     const Cells before = listOf(&world);
     int failures = 0;
     for (long allowed = 0;; ++allowed) {
@@ -99,7 +99,7 @@ TEST(ConwayLGFailingAllocation, StepLeavesTheWorldAsItWas)
 {
     AllowanceGuard guard;
     // A shrinking soup, and a sparse world whose births outnumber its cells
-    // many times over, so that the step needs new cell blocks.
+    // many times over (64800 new cells), so that the step needs new blocks.
     Cells soup;
     for (int i = 0; i < 40; ++i)
         for (int j = 0; j < 40; ++j)
@@ -108,8 +108,8 @@ TEST(ConwayLGFailingAllocation, StepLeavesTheWorldAsItWas)
     sweepStep(soup, 3, 3);
 
     Cells sparse;
-    for (int i = 0; i < 30; ++i)
-        for (int j = 0; j < 30; ++j)
+    for (int i = 0; i < 90; ++i)
+        for (int j = 0; j < 90; ++j)
             sparse.emplace_back(4 * i, 4 * j);
     // Born with one live cell around: eight births per isolated cell.
     sweepStep(sparse, 1, 1);

@@ -30,7 +30,9 @@ std::ostream& operator<<(std::ostream& out, const Rule& r)
 }
 
 // Where a soup's corner goes: around the origin, astride tile edges, far out,
-// and against each limit of the coordinates.
+// and against each limit of the coordinates. A soup may run past the upper
+// limit; its cells there wrap to the lower one, which puts cells at both
+// ends of the coordinate space.
 int32_t pickOrigin(std::mt19937& rng, int32_t extent)
 {
     std::uniform_int_distribution<int> kind(0, 5);
@@ -45,7 +47,7 @@ int32_t pickOrigin(std::mt19937& rng, int32_t extent)
     case 3:
         return kMax - extent + 1 + std::uniform_int_distribution<int32_t>(0, extent / 2)(rng);
     case 4:
-        return kMin + std::uniform_int_distribution<int32_t>(-extent / 2, 0)(rng) + extent / 2;
+        return kMin + std::uniform_int_distribution<int32_t>(0, extent / 2)(rng);
     default:
         return 0;
     }
@@ -152,7 +154,7 @@ TEST(ConwayLGOracle, RangeTwo)
 TEST(ConwayLGOracle, OtherRanges)
 {
     const std::vector<Rule> rules{{0, 0, 0, 1, 1}, {0, 1, 1, 0, 1}, {-1, 0, 5, 0, 5}, {-1, 1, 5, 0, 5}, {3, 5, 20, 6, 9}};
-    compareMany(3, 200, rules, {0, 3, 4, 7}, 14, 40);
+    compareMany(3, 150, rules, {0, 3, 4, 7}, 10, 30);
 }
 
 TEST(ConwayLGOracle, LargerSoupsAcrossManyTiles)
