@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -167,6 +168,9 @@ long kilobytes(const char* field)
 void reportMemory()
 {
     const Cells cells = soup(1000000);
+    // Memory freed while making the soup would otherwise stay resident and
+    // take the first cell blocks for free.
+    malloc_trim(0);
     const long before = kilobytes("VmRSS:");
     World world;
     for (auto [x, y] : cells)
@@ -182,13 +186,17 @@ void reportMemory()
     const long peak = kilobytes("VmHWM:");
     std::printf("memory: peak during the first step: %.1f bytes per cell of the %zu stepped%s\n",
                 perCell(peak, cells.size()), cells.size(),
-                hwmBefore <= built + 64 ? "" : " (high-water mark not reset: peak of the whole run so far)");
+                hwmBefore <= built + 1024 ? "" : " (high-water mark not reset: peak of the whole run so far)");
     for (int g = 1; g < 10; ++g)
         ConwayLG_step(&world.w);
     const long steady = kilobytes("VmRSS:");
     const std::size_t alive = world.size();
     std::printf("memory: after 10 steps, %zu cells: %.1f bytes per live cell, %.1f per cell of the first generation\n",
                 alive, perCell(steady, alive), perCell(steady, cells.size()));
+    // What of that the C library keeps from freed step scratch.
+    malloc_trim(0);
+    const long trimmed = kilobytes("VmRSS:");
+    std::printf("memory: the same after malloc_trim: %.1f bytes per live cell\n", perCell(trimmed, alive));
 }
 
 } // namespace

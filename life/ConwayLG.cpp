@@ -177,12 +177,15 @@ public:
     explicit TileIndex(int32_t range) : range_(range) {}
 
     // Everything that can fail happens here, before the world is touched.
-    void build(const ConwayLGCell_t* head, const Bounds& bounds)
+    // Also counts the cells and finds the last one.
+    void build(ConwayLGCell_t* head, const Bounds& bounds, uint64_t& count, ConwayLGCell_t*& tail)
     {
         slots_.assign(64, -1);
         int64_t lastKey = -1;
         int32_t lastTile = -1;
-        for (const ConwayLGCell_t* c = head; c; c = c->next) {
+        for (ConwayLGCell_t* c = head; c; c = c->next) {
+            ++count;
+            tail = c;
             int32_t tx = c->x >> kTileShift, ty = c->y >> kTileShift;
             int64_t key = keyOf(tx, ty);
             if (key != lastKey || lastTile < 0) {
@@ -196,8 +199,14 @@ public:
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                     t.around[3 * (dy + 1) + dx + 1] = find(int64_t{t.tx} + dx, int64_t{t.ty} + dy);
-        for (Tile& t : tiles_)
-            computeNext(t, bounds);
+        for (Tile& t : tiles_) {
+            if (range_ == 1)
+                computeNext<1>(t, bounds);
+            else if (range_ == 2)
+                computeNext<2>(t, bounds);
+            else
+                computeNext<0>(t, bounds);
+        }
         for (Tile& t : tiles_) {
             for (int y = 0; y < kTileSide; ++y) {
                 t.live[y] = t.next[y] & ~t.live[y];
@@ -415,7 +424,7 @@ private:
         return atLeast(sum, slices, lo) & ~atLeast(sum, slices, hi + 1);
     }
 
-    static int bitsFor(int64_t n)
+    static constexpr int bitsFor(int64_t n)
     {
         return std::bit_width(static_cast<uint64_t>(n));
     }
@@ -428,19 +437,23 @@ private:
         return n < 0 ? 0 : tiles_[n].live[row - vy * kTileSide];
     }
 
+    // kRange 0: the range is only known at run time.
+    template <int kRange>
     void computeNext(Tile& t, const Bounds& bounds) const
     {
-        const int r = range_;
+        const int r = kRange > 0 ? kRange : range_;
         const int width = 2 * r + 1;
         const int rowSlices = bitsFor(width);
         const int sumSlices = bitsFor(int64_t{width} * width);
         // Row counts for rows -r .. 63 + r: live cells in columns x - r .. x + r.
         uint64_t rows[kTileSide + 2 * kMaxTileRange][kMaxSlices / 2];
+        bool occupied[kTileSide + 2 * kMaxTileRange];
         for (int row = -r; row < kTileSide + r; ++row) {
             const uint64_t west = word(t, -1, row), centre = word(t, 0, row), east = word(t, 1, row);
             uint64_t* count = rows[row + r];
             std::fill(count, count + rowSlices, 0);
-            if (!(west | centre | east))
+            occupied[row + r] = (west | centre | east) != 0;
+            if (!occupied[row + r])
                 continue;
             for (int d = -r; d <= r; ++d) {
                 uint64_t shifted;
@@ -458,6 +471,11 @@ private:
             }
         }
         for (int y = 0; y < kTileSide; ++y) {
+            // No live cell within range: nothing survives or is born here.
+            if (std::none_of(occupied + y, occupied + y + width, [](bool b) { return b; })) {
+                t.next[y] = 0;
+                continue;
+            }
             uint64_t sum[kMaxSlices] = {};
             for (int dy = -r; dy <= r; ++dy)
                 addNumber(sum, sumSlices, rows[y + dy + r], rowSlices);
@@ -480,11 +498,14 @@ class WideIndex {
 public:
     explicit WideIndex(int32_t range) : range_(range) {}
 
-    void build(const ConwayLG_t* world, const Bounds& bounds)
+    void build(ConwayLGCell_t* head, const Bounds& bounds, uint64_t& count, ConwayLGCell_t*& tail)
     {
-        for (const ConwayLGCell_t* c = world->head; c; c = c->next)
+        for (ConwayLGCell_t* c = head; c; c = c->next) {
             live_.insert(keyOf(c->x, c->y));
-        for (const ConwayLGCell_t* c = world->head; c; c = c->next)
+            ++count;
+            tail = c;
+        }
+        for (const ConwayLGCell_t* c = head; c; c = c->next)
             forSquare(c->x, c->y, [&](int32_t x, int32_t y) { ++counts_[keyOf(x, y)]; });
         for (auto& [key, count] : counts_) {
             const bool alive = live_.count(key) != 0;
@@ -689,18 +710,14 @@ void ConwayLG_step(ConwayLG_t* world)
     }
     uint64_t count = 0;
     ConwayLGCell_t* tail = nullptr;
-    for (ConwayLGCell_t* c = world->head; c; c = c->next) {
-        ++count;
-        tail = c;
-    }
     const Bounds bounds = boundsOf(world);
     if (r <= kMaxTileRange) {
         TileIndex index(r);
-        index.build(world->head, bounds);
+        index.build(world->head, bounds, count, tail);
         rewrite(world, index, count, tail);
     } else {
         WideIndex index(r);
-        index.build(world, bounds);
+        index.build(world->head, bounds, count, tail);
         rewrite(world, index, count, tail);
     }
 }
