@@ -13,6 +13,7 @@
 #include <malloc.h>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +24,7 @@ using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
 // `count` distinct random positions in a square twice that area: density
 // one half, in row order so the list starts out spatially coherent.
-Cells soup(int count)
-{
+Cells soup(int count) {
     const int side = static_cast<int>(std::ceil(std::sqrt(2.0 * count)));
     std::vector<int> slots(static_cast<std::size_t>(side) * side);
     for (std::size_t i = 0; i < slots.size(); ++i)
@@ -43,14 +43,12 @@ struct World {
     ConwayLG_t w;
     World() { ConwayLG_init(&w); }
     ~World() { ConwayLG_clear(&w); }
-    void set(const Cells& cells)
-    {
+    void set(const Cells& cells) {
         ConwayLG_clear(&w);
         for (auto [x, y] : cells)
             ConwayLG_add(&w, x, y);
     }
-    std::size_t size() const
-    {
+    std::size_t size() const {
         std::size_t n = 0;
         for (const ConwayLGCell_t* c = w.head; c; c = c->next)
             ++n;
@@ -58,8 +56,7 @@ struct World {
     }
 };
 
-const Cells& cachedSoup(int count)
-{
+const Cells& cachedSoup(int count) {
     static std::map<int, Cells> soups;
     auto it = soups.find(count);
     if (it == soups.end())
@@ -68,9 +65,7 @@ const Cells& cachedSoup(int count)
 }
 
 // One generation from a fresh soup per iteration; building the soup is not timed.
-template <void (*Step)(ConwayLG_t*)>
-void stepSoup(benchmark::State& state)
-{
+template <void (*Step)(ConwayLG_t*)> void stepSoup(benchmark::State& state) {
     const Cells& cells = cachedSoup(static_cast<int>(state.range(0)));
     World world;
     double seconds = 0, cellsStepped = 0;
@@ -87,22 +82,20 @@ void stepSoup(benchmark::State& state)
     state.counters["cells_after"] = static_cast<double>(world.size());
 }
 
-void BM_Step(benchmark::State& state)
-{
+void BM_Step(benchmark::State& state) {
     stepSoup<ConwayLG_step>(state);
 }
-BENCHMARK(BM_Step)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(
+    benchmark::kMicrosecond);
 
-void BM_Oracle(benchmark::State& state)
-{
+void BM_Oracle(benchmark::State& state) {
     stepSoup<ConwayLG_oracleStep>(state);
 }
 BENCHMARK(BM_Oracle)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Oracle)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The acorn from 7 cells to its 633-cell ash at generation 5206.
-void BM_Acorn(benchmark::State& state)
-{
+void BM_Acorn(benchmark::State& state) {
     const Cells acorn{{1, 0}, {3, 1}, {0, 2}, {1, 2}, {4, 2}, {5, 2}, {6, 2}};
     World world;
     double cellsStepped = 0;
@@ -115,27 +108,36 @@ void BM_Acorn(benchmark::State& state)
     }
     if (world.size() != 633)
         state.SkipWithError("the acorn did not end with 633 cells");
-    state.counters["cells_per_run_stepped"] = cellsStepped / static_cast<double>(state.iterations());
+    state.counters["cells_per_run_stepped"] =
+        cellsStepped / static_cast<double>(state.iterations());
     // Seconds per cell stepped and per generation, shown with SI prefixes.
     state.counters["time_per_cell"] =
         benchmark::Counter(cellsStepped, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["time_per_generation"] = benchmark::Counter(
-        5206.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_generation"] =
+        benchmark::Counter(5206.0 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Acorn)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time so that the ratio to the baseline can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median stands for the run; otherwise the one run.
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times_[name] = run.GetAdjustedRealTime();
+                fromMedian_.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && !fromMedian_.count(name)) {
+                times_[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    void printRatios() const
-    {
+    void printRatios() const {
         for (const char* cells : {"1000", "10000"}) {
             const std::string suffix = std::string("/") + cells;
             auto engine = times_.find("BM_Step" + suffix + "/manual_time");
@@ -143,17 +145,17 @@ public:
             if (oracle == times_.end())
                 oracle = times_.find("BM_Oracle" + suffix + "/iterations:2/manual_time");
             if (engine != times_.end() && oracle != times_.end())
-                std::printf("step speed-up over the designed walks at %s cells: %.0f times\n", cells,
-                            oracle->second / engine->second);
+                std::printf("step speed-up over the designed walks at %s cells: %.0f times\n",
+                            cells, oracle->second / engine->second);
         }
     }
 
-private:
+  private:
     std::map<std::string, double> times_;
+    std::set<std::string> fromMedian_;
 };
 
-long kilobytes(const char* field)
-{
+long kilobytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
@@ -165,8 +167,7 @@ long kilobytes(const char* field)
 // Resident memory per live cell around a world of 10^6 cells. Runs before
 // the timings, in a fresh process, so memory freed by them cannot hide the
 // world's own.
-void reportMemory()
-{
+void reportMemory() {
     const Cells cells = soup(1000000);
     // Memory freed while making the soup would otherwise stay resident and
     // take the first cell blocks for free.
@@ -176,8 +177,11 @@ void reportMemory()
     for (auto [x, y] : cells)
         ConwayLG_add(&world.w, x, y);
     const long built = kilobytes("VmRSS:");
-    auto perCell = [&](long kb, std::size_t n) { return 1024.0 * static_cast<double>(kb - before) / static_cast<double>(n); };
-    std::printf("memory: %zu cells built: %.1f bytes per cell resident\n", cells.size(), perCell(built, cells.size()));
+    auto perCell = [&](long kb, std::size_t n) {
+        return 1024.0 * static_cast<double>(kb - before) / static_cast<double>(n);
+    };
+    std::printf("memory: %zu cells built: %.1f bytes per cell resident\n", cells.size(),
+                perCell(built, cells.size()));
 
     // The peak of one step, from the high-water mark reset just before it.
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -186,23 +190,26 @@ void reportMemory()
     const long peak = kilobytes("VmHWM:");
     std::printf("memory: peak during the first step: %.1f bytes per cell of the %zu stepped%s\n",
                 perCell(peak, cells.size()), cells.size(),
-                hwmBefore <= built + 1024 ? "" : " (high-water mark not reset: peak of the whole run so far)");
+                hwmBefore <= built + 1024
+                    ? ""
+                    : " (high-water mark not reset: peak of the whole run so far)");
     for (int g = 1; g < 10; ++g)
         ConwayLG_step(&world.w);
     const long steady = kilobytes("VmRSS:");
     const std::size_t alive = world.size();
-    std::printf("memory: after 10 steps, %zu cells: %.1f bytes per live cell, %.1f per cell of the first generation\n",
+    std::printf("memory: after 10 steps, %zu cells: %.1f bytes per live cell, %.1f per cell of the "
+                "first generation\n",
                 alive, perCell(steady, alive), perCell(steady, cells.size()));
     // What of that the C library keeps from freed step scratch.
     malloc_trim(0);
     const long trimmed = kilobytes("VmRSS:");
-    std::printf("memory: the same after malloc_trim: %.1f bytes per live cell\n", perCell(trimmed, alive));
+    std::printf("memory: the same after malloc_trim: %.1f bytes per live cell\n",
+                perCell(trimmed, alive));
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     reportMemory();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

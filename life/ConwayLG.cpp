@@ -32,24 +32,21 @@ struct Block {
     bool hasRoom;
 };
 
-constexpr std::size_t kHeaderBytes =
-    (sizeof(Block) + alignof(ConwayLGCell_t) - 1) / alignof(ConwayLGCell_t) * alignof(ConwayLGCell_t);
+constexpr std::size_t kHeaderBytes = (sizeof(Block) + alignof(ConwayLGCell_t) - 1) /
+                                     alignof(ConwayLGCell_t) * alignof(ConwayLGCell_t);
 constexpr uint32_t kCellsPerBlock = (kBlockBytes - kHeaderBytes) / sizeof(ConwayLGCell_t);
 
 Block* roomyBlocks = nullptr;
 
-ConwayLGCell_t* cellsOf(Block* block)
-{
+ConwayLGCell_t* cellsOf(Block* block) {
     return reinterpret_cast<ConwayLGCell_t*>(reinterpret_cast<char*>(block) + kHeaderBytes);
 }
 
-Block* blockOf(ConwayLGCell_t* cell)
-{
+Block* blockOf(ConwayLGCell_t* cell) {
     return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(cell) & ~(kBlockBytes - 1));
 }
 
-void linkRoomy(Block* block)
-{
+void linkRoomy(Block* block) {
     block->hasRoom = true;
     block->prev = nullptr;
     block->next = roomyBlocks;
@@ -58,8 +55,7 @@ void linkRoomy(Block* block)
     roomyBlocks = block;
 }
 
-void unlinkRoomy(Block* block)
-{
+void unlinkRoomy(Block* block) {
     block->hasRoom = false;
     if (block->prev)
         block->prev->next = block->next;
@@ -70,11 +66,10 @@ void unlinkRoomy(Block* block)
 }
 
 // Throws std::bad_alloc before changing anything.
-ConwayLGCell_t* allocCell(int32_t x, int32_t y, ConwayLGCell_t* next)
-{
+ConwayLGCell_t* allocCell(int32_t x, int32_t y, ConwayLGCell_t* next) {
     Block* block = roomyBlocks;
     if (!block) {
-        void* memory = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
+        void* memory = ::operator new (kBlockBytes, std::align_val_t{kBlockBytes});
         block = new (memory) Block{nullptr, nullptr, nullptr, 0, 0, false};
         linkRoomy(block);
     }
@@ -95,16 +90,14 @@ ConwayLGCell_t* allocCell(int32_t x, int32_t y, ConwayLGCell_t* next)
 // shrinks for good that memory would stay with the process. So the block's
 // pages (all but the first, where the allocator keeps its own links) are
 // handed back to the system before the block itself is freed.
-void releaseBlock(Block* block)
-{
+void releaseBlock(Block* block) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     if (page > 0 && page < kBlockBytes && kBlockBytes % page == 0)
         madvise(reinterpret_cast<char*>(block) + page, kBlockBytes - page, MADV_DONTNEED);
-    ::operator delete(block, std::align_val_t{kBlockBytes});
+    ::operator delete (block, std::align_val_t{kBlockBytes});
 }
 
-void freeCell(ConwayLGCell_t* cell)
-{
+void freeCell(ConwayLGCell_t* cell) {
     Block* block = blockOf(cell);
     if (--block->live == 0) {
         if (block->hasRoom)
@@ -118,8 +111,7 @@ void freeCell(ConwayLGCell_t* cell)
         linkRoomy(block);
 }
 
-void freeChain(ConwayLGCell_t* cell)
-{
+void freeChain(ConwayLGCell_t* cell) {
     while (cell) {
         ConwayLGCell_t* next = cell->next;
         freeCell(cell);
@@ -135,8 +127,7 @@ void freeChain(ConwayLGCell_t* cell)
 constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min();
 constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
 
-bool inInt32(int64_t v)
-{
+bool inInt32(int64_t v) {
     return v >= kMin32 && v <= kMax32;
 }
 
@@ -152,8 +143,7 @@ struct Bounds {
     int64_t surviveLo, surviveHi, birthLo, birthHi;
 };
 
-Bounds boundsOf(const ConwayLG_t* world)
-{
+Bounds boundsOf(const ConwayLG_t* world) {
     return {int64_t{world->surviveMin} + 1, int64_t{world->surviveMax} + 1,
             std::max<int64_t>(world->birthMin, 1), world->birthMax};
 }
@@ -173,13 +163,12 @@ struct Tile {
 };
 
 class TileIndex {
-public:
+  public:
     explicit TileIndex(int32_t range) : range_(range) {}
 
     // Everything that can fail happens here, before the world is touched.
     // Also counts the cells and finds the last one.
-    void build(ConwayLGCell_t* head, const Bounds& bounds, uint64_t& count, ConwayLGCell_t*& tail)
-    {
+    void build(ConwayLGCell_t* head, const Bounds& bounds, uint64_t& count, ConwayLGCell_t*& tail) {
         slots_.assign(64, -1);
         int64_t lastKey = -1;
         int32_t lastTile = -1;
@@ -192,7 +181,8 @@ public:
                 lastKey = key;
                 lastTile = findOrAdd(tx, ty);
             }
-            tiles_[lastTile].live[c->y & (kTileSide - 1)] |= uint64_t{1} << (c->x & (kTileSide - 1));
+            tiles_[lastTile].live[c->y & (kTileSide - 1)] |= uint64_t{1}
+                                                             << (c->x & (kTileSide - 1));
         }
         addBorderTiles();
         for (Tile& t : tiles_)
@@ -223,9 +213,7 @@ public:
     // before, x outer and y inner as the designed walk visits them, and tells
     // whether the cell survives (once only, so a duplicated cell cannot
     // overrun the list).
-    template <class Emit>
-    bool visit(int32_t x, int32_t y, Emit&& emit)
-    {
+    template <class Emit> bool visit(int32_t x, int32_t y, Emit&& emit) {
         int32_t tx = x >> kTileShift, ty = y >> kTileShift;
         if (tx != cacheX_ || ty != cacheY_ || cacheTile_ < 0) {
             cacheX_ = tx;
@@ -280,21 +268,18 @@ public:
         return survives;
     }
 
-private:
-    static int64_t keyOf(int64_t tx, int64_t ty)
-    {
+  private:
+    static int64_t keyOf(int64_t tx, int64_t ty) {
         return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 32) |
                                     static_cast<uint32_t>(ty));
     }
 
-    std::size_t slotOf(int64_t key) const
-    {
+    std::size_t slotOf(int64_t key) const {
         uint64_t h = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
         return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
     }
 
-    int32_t find(int64_t tx, int64_t ty) const
-    {
+    int32_t find(int64_t tx, int64_t ty) const {
         if (tx < kTileMin || tx > kTileMax || ty < kTileMin || ty > kTileMax)
             return -1;
         for (std::size_t s = slotOf(keyOf(tx, ty));; s = (s + 1) & (slots_.size() - 1)) {
@@ -304,8 +289,7 @@ private:
         }
     }
 
-    int32_t findOrAdd(int32_t tx, int32_t ty)
-    {
+    int32_t findOrAdd(int32_t tx, int32_t ty) {
         std::size_t s = slotOf(keyOf(tx, ty));
         for (;; s = (s + 1) & (slots_.size() - 1)) {
             int32_t i = slots_[s];
@@ -326,8 +310,7 @@ private:
         return i;
     }
 
-    void grow()
-    {
+    void grow() {
         std::vector<int32_t> bigger(2 * slots_.size(), -1);
         slots_.swap(bigger);
         for (std::size_t i = 0; i < tiles_.size(); ++i) {
@@ -340,8 +323,7 @@ private:
 
     // Births can fall in a tile with no live cell yet, when live cells lie
     // within range of its edge; tiles beyond the 32-bit coordinates never exist.
-    void addBorderTiles()
-    {
+    void addBorderTiles() {
         const int r = range_;
         const uint64_t low = r >= kTileSide ? ~uint64_t{0} : (uint64_t{1} << r) - 1;
         const uint64_t high = r >= kTileSide ? ~uint64_t{0} : low << (kTileSide - r);
@@ -375,8 +357,7 @@ private:
     // Bit-sliced counting: slice s holds bit s of the count at each column.
     static constexpr int kMaxSlices = 16;
 
-    static void addBit(uint64_t* sum, int slices, uint64_t bit)
-    {
+    static void addBit(uint64_t* sum, int slices, uint64_t bit) {
         for (int s = 0; s < slices && bit; ++s) {
             const uint64_t carry = sum[s] & bit;
             sum[s] ^= bit;
@@ -384,8 +365,7 @@ private:
         }
     }
 
-    static void addNumber(uint64_t* sum, int slices, const uint64_t* addend, int addendSlices)
-    {
+    static void addNumber(uint64_t* sum, int slices, const uint64_t* addend, int addendSlices) {
         uint64_t carry = 0;
         for (int s = 0; s < slices; ++s) {
             const uint64_t a = s < addendSlices ? addend[s] : 0;
@@ -399,8 +379,7 @@ private:
     }
 
     // Columns whose count is at least value.
-    static uint64_t atLeast(const uint64_t* sum, int slices, int64_t value)
-    {
+    static uint64_t atLeast(const uint64_t* sum, int slices, int64_t value) {
         if (value <= 0)
             return ~uint64_t{0};
         if (value >= (int64_t{1} << slices))
@@ -417,30 +396,23 @@ private:
         return greater | equal;
     }
 
-    static uint64_t within(const uint64_t* sum, int slices, int64_t lo, int64_t hi)
-    {
+    static uint64_t within(const uint64_t* sum, int slices, int64_t lo, int64_t hi) {
         if (lo > hi)
             return 0;
         return atLeast(sum, slices, lo) & ~atLeast(sum, slices, hi + 1);
     }
 
-    static constexpr int bitsFor(int64_t n)
-    {
-        return std::bit_width(static_cast<uint64_t>(n));
-    }
+    static constexpr int bitsFor(int64_t n) { return std::bit_width(static_cast<uint64_t>(n)); }
 
     // Word of row `row` (from -64 to 127) of the tile column vx (-1 to 1) around t.
-    uint64_t word(const Tile& t, int vx, int row) const
-    {
+    uint64_t word(const Tile& t, int vx, int row) const {
         const int vy = row < 0 ? -1 : (row >= kTileSide ? 1 : 0);
         const int32_t n = t.around[3 * (vy + 1) + vx + 1];
         return n < 0 ? 0 : tiles_[n].live[row - vy * kTileSide];
     }
 
     // kRange 0: the range is only known at run time.
-    template <int kRange>
-    void computeNext(Tile& t, const Bounds& bounds) const
-    {
+    template <int kRange> void computeNext(Tile& t, const Bounds& bounds) const {
         const int r = kRange > 0 ? kRange : range_;
         const int width = 2 * r + 1;
         const int rowSlices = bitsFor(width);
@@ -449,7 +421,8 @@ private:
         uint64_t rows[kTileSide + 2 * kMaxTileRange][kMaxSlices / 2];
         bool occupied[kTileSide + 2 * kMaxTileRange];
         for (int row = -r; row < kTileSide + r; ++row) {
-            const uint64_t west = word(t, -1, row), centre = word(t, 0, row), east = word(t, 1, row);
+            const uint64_t west = word(t, -1, row), centre = word(t, 0, row),
+                           east = word(t, 1, row);
             uint64_t* count = rows[row + r];
             std::fill(count, count + rowSlices, 0);
             occupied[row + r] = (west | centre | east) != 0;
@@ -495,11 +468,10 @@ private:
 // Neighbourhoods wider than a tile: counts per position in a hash map. Cost
 // grows with the square of the range, as the designed walk's does.
 class WideIndex {
-public:
+  public:
     explicit WideIndex(int32_t range) : range_(range) {}
 
-    void build(ConwayLGCell_t* head, const Bounds& bounds, uint64_t& count, ConwayLGCell_t*& tail)
-    {
+    void build(ConwayLGCell_t* head, const Bounds& bounds, uint64_t& count, ConwayLGCell_t*& tail) {
         for (ConwayLGCell_t* c = head; c; c = c->next) {
             live_.insert(keyOf(c->x, c->y));
             ++count;
@@ -510,8 +482,9 @@ public:
         for (auto& [key, count] : counts_) {
             const bool alive = live_.count(key) != 0;
             const int64_t n = count;
-            State state = alive ? (n >= bounds.surviveLo && n <= bounds.surviveHi ? kSurvives : kDies)
-                                : (n >= bounds.birthLo && n <= bounds.birthHi ? kBorn : kStaysEmpty);
+            State state = alive
+                              ? (n >= bounds.surviveLo && n <= bounds.surviveHi ? kSurvives : kDies)
+                              : (n >= bounds.birthLo && n <= bounds.birthHi ? kBorn : kStaysEmpty);
             count = state;
             births_ += state == kBorn;
             nextCount_ += state == kBorn || state == kSurvives;
@@ -521,9 +494,7 @@ public:
     uint64_t births() const { return births_; }
     uint64_t nextCount() const { return nextCount_; }
 
-    template <class Emit>
-    bool visit(int32_t x, int32_t y, Emit&& emit)
-    {
+    template <class Emit> bool visit(int32_t x, int32_t y, Emit&& emit) {
         forSquare(x, y, [&](int32_t j, int32_t k) {
             auto it = counts_.find(keyOf(j, k));
             if (it->second == kBorn) {
@@ -537,19 +508,18 @@ public:
         return survives;
     }
 
-private:
+  private:
     enum State : int64_t { kStaysEmpty, kDies, kSurvives, kBorn };
 
-    static uint64_t keyOf(int32_t x, int32_t y)
-    {
+    static uint64_t keyOf(int32_t x, int32_t y) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
     }
 
-    template <class F>
-    void forSquare(int32_t x, int32_t y, F&& f) const
-    {
-        for (int64_t j = std::max<int64_t>(int64_t{x} - range_, kMin32); j <= std::min<int64_t>(int64_t{x} + range_, kMax32); ++j)
-            for (int64_t k = std::max<int64_t>(int64_t{y} - range_, kMin32); k <= std::min<int64_t>(int64_t{y} + range_, kMax32); ++k)
+    template <class F> void forSquare(int32_t x, int32_t y, F&& f) const {
+        for (int64_t j = std::max<int64_t>(int64_t{x} - range_, kMin32);
+             j <= std::min<int64_t>(int64_t{x} + range_, kMax32); ++j)
+            for (int64_t k = std::max<int64_t>(int64_t{y} - range_, kMin32);
+                 k <= std::min<int64_t>(int64_t{y} + range_, kMax32); ++k)
                 f(static_cast<int32_t>(j), static_cast<int32_t>(k));
     }
 
@@ -563,14 +533,14 @@ private:
 // next generation in its final order (births in slots 0 .. B-1, survivors
 // after them), so the next walk is as sequential as this one. A slot written
 // before the walk has read it keeps its old position in a ring; such slots
-// lie within B of the walk, so the ring needs little more than B entries.
+// lie less than B + 1 slots ahead of the walk, so B + 1 entries suffice.
 template <class Index>
-void rewrite(ConwayLG_t* world, Index& index, uint64_t oldCount, ConwayLGCell_t* oldTail)
-{
+void rewrite(ConwayLG_t* world, Index& index, uint64_t oldCount, ConwayLGCell_t* oldTail) {
     const uint64_t newCount = index.nextCount();
     const uint64_t births = index.births();
-    std::vector<Position> saved(std::bit_ceil(births + 1));
-    const uint64_t ringMask = saved.size() - 1;
+    std::vector<Position> saved(births + 1);
+    // Slot q keeps its old position at q mod saved.size(); both writers and
+    // the walk move one slot at a time, so each keeps its ring index.
     ConwayLGCell_t* extra = nullptr;
     try {
         for (uint64_t i = oldCount; i < newCount; ++i)
@@ -582,32 +552,44 @@ void rewrite(ConwayLG_t* world, Index& index, uint64_t oldCount, ConwayLGCell_t*
     // Nothing below allocates.
     oldTail->next = extra;
 
+    const std::size_t ringSize = saved.size();
+    auto advance = [ringSize](std::size_t& ring) {
+        if (++ring == ringSize)
+            ring = 0;
+    };
     struct Writer {
         ConwayLGCell_t* cell;
         uint64_t slot;
+        std::size_t ring;
         ConwayLGCell_t* last;
     };
-    Writer born{world->head, 0, nullptr};
-    Writer kept{world->head, 0, nullptr};
-    for (; kept.slot < births; ++kept.slot)
+    Writer born{world->head, 0, 0, nullptr};
+    Writer kept{world->head, 0, 0, nullptr};
+    for (; kept.slot < births; ++kept.slot) {
         kept.cell = kept.cell->next;
+        advance(kept.ring);
+    }
     uint64_t read = 0;
+    std::size_t readRing = 0;
     auto write = [&](Writer& w, int32_t x, int32_t y) {
         if (w.slot > read && w.slot < oldCount)
-            saved[w.slot & ringMask] = {w.cell->x, w.cell->y};
+            saved[w.ring] = {w.cell->x, w.cell->y};
         w.cell->x = x;
         w.cell->y = y;
         w.cell->dying = 0;
         w.last = w.cell;
         w.cell = w.cell->next;
         ++w.slot;
+        advance(w.ring);
     };
     auto writeBirth = [&](int32_t x, int32_t y) { write(born, x, y); };
-    for (ConwayLGCell_t* reader = world->head; read < oldCount; reader = reader->next, ++read) {
+    for (ConwayLGCell_t* reader = world->head; read < oldCount; reader = reader->next) {
         const bool overwritten = read < born.slot || (read >= births && read < kept.slot);
-        const Position p = overwritten ? saved[read & ringMask] : Position{reader->x, reader->y};
+        const Position p = overwritten ? saved[readRing] : Position{reader->x, reader->y};
         if (index.visit(p.x, p.y, writeBirth))
             write(kept, p.x, p.y);
+        ++read;
+        advance(readRing);
     }
     ConwayLGCell_t* last = kept.last ? kept.last : born.last;
     if (last) {
@@ -621,8 +603,7 @@ void rewrite(ConwayLG_t* world, Index& index, uint64_t oldCount, ConwayLGCell_t*
 
 } // namespace
 
-void ConwayLG_init(ConwayLG_t* world)
-{
+void ConwayLG_init(ConwayLG_t* world) {
     world->range = 1;
     world->surviveMin = 2;
     world->surviveMax = 3;
@@ -631,21 +612,18 @@ void ConwayLG_init(ConwayLG_t* world)
     world->head = nullptr;
 }
 
-void ConwayLG_add(ConwayLG_t* world, int32_t x, int32_t y)
-{
+void ConwayLG_add(ConwayLG_t* world, int32_t x, int32_t y) {
     world->head = allocCell(x, y, world->head);
 }
 
-ConwayLGCell_t* ConwayLG_find(const ConwayLG_t* world, int32_t x, int32_t y)
-{
+ConwayLGCell_t* ConwayLG_find(const ConwayLG_t* world, int32_t x, int32_t y) {
     for (ConwayLGCell_t* c = world->head; c; c = c->next)
         if (c->x == x && c->y == y)
             return c;
     return nullptr;
 }
 
-void ConwayLG_remove(ConwayLG_t* world, int32_t x, int32_t y)
-{
+void ConwayLG_remove(ConwayLG_t* world, int32_t x, int32_t y) {
     for (ConwayLGCell_t** link = &world->head; *link; link = &(*link)->next) {
         ConwayLGCell_t* c = *link;
         if (c->x == x && c->y == y) {
@@ -656,8 +634,7 @@ void ConwayLG_remove(ConwayLG_t* world, int32_t x, int32_t y)
     }
 }
 
-void ConwayLG_removeDying(ConwayLG_t* world)
-{
+void ConwayLG_removeDying(ConwayLG_t* world) {
     ConwayLGCell_t** link = &world->head;
     while (ConwayLGCell_t* c = *link) {
         if (c->dying) {
@@ -669,14 +646,12 @@ void ConwayLG_removeDying(ConwayLG_t* world)
     }
 }
 
-void ConwayLG_clear(ConwayLG_t* world)
-{
+void ConwayLG_clear(ConwayLG_t* world) {
     freeChain(world->head);
     world->head = nullptr;
 }
 
-void ConwayLG_copyFrom(ConwayLG_t* destination, const ConwayLG_t* source)
-{
+void ConwayLG_copyFrom(ConwayLG_t* destination, const ConwayLG_t* source) {
     // Built aside and spliced on, so a failure leaves the destination alone.
     ConwayLGCell_t* copy = nullptr;
     ConwayLGCell_t* copyTail = nullptr;
@@ -696,8 +671,7 @@ void ConwayLG_copyFrom(ConwayLG_t* destination, const ConwayLG_t* source)
     }
 }
 
-void ConwayLG_step(ConwayLG_t* world)
-{
+void ConwayLG_step(ConwayLG_t* world) {
     if (!world->head)
         return;
     const int32_t r = world->range;

@@ -1,6 +1,8 @@
 // The Life engine: a world is a rule held as data plus a singly linked list
 // of its live cells on an unbounded 32-bit grid. Only this header's
 // operations change a world; readers walk the list from head along next.
+// Cells of all worlds come from one process-wide pool without locks: use the
+// engine from one thread only.
 #pragma once
 
 #include <cstdint>

@@ -6,20 +6,17 @@
 namespace {
 
 // 64-bit loops: positions beyond the 32-bit coordinates are never examined.
-bool inInt32(int64_t v)
-{
+bool inInt32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-bool inSquare(const ConwayLGCell_t* p, int64_t a, int64_t b, int64_t r)
-{
+bool inSquare(const ConwayLGCell_t* p, int64_t a, int64_t b, int64_t r) {
     return a - r <= p->x && p->x <= a + r && b - r <= p->y && p->y <= b + r;
 }
 
 } // namespace
 
-void ConwayLG_oracleStep(ConwayLG_t* world)
-{
+void ConwayLG_oracleStep(ConwayLG_t* world) {
     const int64_t r = world->range;
     ConwayLG_t births;
     ConwayLG_init(&births);

@@ -1,7 +1,7 @@
 // Every allocation the engine makes is made to fail in turn: the operation
 // must throw std::bad_alloc and leave its world exactly as it was.
-#include "life/ConwayLG.h"
 #include "life/tests/FailingAllocation.h"
+#include "life/ConwayLG.h"
 #include "life/tests/WorldHelpers.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,7 @@ struct AllowanceGuard {
     ~AllowanceGuard() { allowAllAllocations(); }
 };
 
-TEST(ConwayLGFailingAllocation, AddLeavesTheListAsItWas)
-{
+TEST(ConwayLGFailingAllocation, AddLeavesTheListAsItWas) {
     AllowanceGuard guard;
     World world({{1, 1}});
     // The pool may still have room; keep adding until a new block is needed.
@@ -39,8 +38,7 @@ TEST(ConwayLGFailingAllocation, AddLeavesTheListAsItWas)
     EXPECT_EQ(listOf(&world).front(), (std::pair<int32_t, int32_t>{-5, -5}));
 }
 
-TEST(ConwayLGFailingAllocation, CopyFromLeavesTheDestinationAsItWas)
-{
+TEST(ConwayLGFailingAllocation, CopyFromLeavesTheDestinationAsItWas) {
     AllowanceGuard guard;
     Cells many;
     // More cells than two blocks of the pool hold.
@@ -69,8 +67,7 @@ TEST(ConwayLGFailingAllocation, CopyFromLeavesTheDestinationAsItWas)
 
 // A step that fails at each of its allocations in turn, then succeeds and
 // must give the result of an undisturbed step.
-void sweepStep(const Cells& soup, int32_t birthMin, int32_t birthMax)
-{
+void sweepStep(const Cells& soup, int32_t birthMin, int32_t birthMax) {
     World world(soup), expected(soup);
     world->birthMin = expected->birthMin = birthMin;
     world->birthMax = expected->birthMax = birthMax;
@@ -95,8 +92,7 @@ void sweepStep(const Cells& soup, int32_t birthMin, int32_t birthMax)
     EXPECT_EQ(listOf(&world), listOf(&expected));
 }
 
-TEST(ConwayLGFailingAllocation, StepLeavesTheWorldAsItWas)
-{
+TEST(ConwayLGFailingAllocation, StepLeavesTheWorldAsItWas) {
     AllowanceGuard guard;
     // A shrinking soup, and a sparse world whose births outnumber its cells
     // many times over (64800 new cells), so that the step needs new blocks.

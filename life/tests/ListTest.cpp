@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST(ConwayLGList, InitGivesClassicRuleAndEmptyList)
-{
+TEST(ConwayLGList, InitGivesClassicRuleAndEmptyList) {
     ConwayLG_t world;
     world.range = world.surviveMin = world.surviveMax = world.birthMin = world.birthMax = -7;
     world.head = reinterpret_cast<ConwayLGCell_t*>(&world);
@@ -19,8 +18,7 @@ TEST(ConwayLGList, InitGivesClassicRuleAndEmptyList)
     EXPECT_EQ(world.head, nullptr);
 }
 
-TEST(ConwayLGList, AddPutsNewCellsAtTheFrontWithoutLookingForDuplicates)
-{
+TEST(ConwayLGList, AddPutsNewCellsAtTheFrontWithoutLookingForDuplicates) {
     World world;
     ConwayLG_add(&world, 1, 2);
     ConwayLG_add(&world, 3, 4);
@@ -29,8 +27,7 @@ TEST(ConwayLGList, AddPutsNewCellsAtTheFrontWithoutLookingForDuplicates)
     EXPECT_FALSE(anyDying(&world));
 }
 
-TEST(ConwayLGList, FindReturnsFirstMatchOrNull)
-{
+TEST(ConwayLGList, FindReturnsFirstMatchOrNull) {
     World empty;
     EXPECT_EQ(ConwayLG_find(&empty, 0, 0), nullptr);
 
@@ -40,8 +37,7 @@ TEST(ConwayLGList, FindReturnsFirstMatchOrNull)
     EXPECT_EQ(ConwayLG_find(&world, 6, 5), nullptr);
 }
 
-TEST(ConwayLGList, RemoveUnlinksTheFirstMatchOnly)
-{
+TEST(ConwayLGList, RemoveUnlinksTheFirstMatchOnly) {
     struct Case {
         const char* name;
         Cells before;
@@ -68,8 +64,7 @@ TEST(ConwayLGList, RemoveUnlinksTheFirstMatchOnly)
     }
 }
 
-TEST(ConwayLGList, RemoveDyingKeepsTheOthersInOrder)
-{
+TEST(ConwayLGList, RemoveDyingKeepsTheOthersInOrder) {
     struct Case {
         const char* name;
         std::vector<bool> dying;
@@ -97,8 +92,7 @@ TEST(ConwayLGList, RemoveDyingKeepsTheOthersInOrder)
     }
 }
 
-TEST(ConwayLGList, ClearEmptiesTheListAndClearingAnEmptyWorldDoesNothing)
-{
+TEST(ConwayLGList, ClearEmptiesTheListAndClearingAnEmptyWorldDoesNothing) {
     World world;
     ConwayLG_clear(&world);
     EXPECT_EQ(world->head, nullptr);
@@ -108,8 +102,7 @@ TEST(ConwayLGList, ClearEmptiesTheListAndClearingAnEmptyWorldDoesNothing)
     EXPECT_EQ(world->range, 1);
 }
 
-TEST(ConwayLGList, CopyFromAddsTheSourceReversedAheadOfTheDestination)
-{
+TEST(ConwayLGList, CopyFromAddsTheSourceReversedAheadOfTheDestination) {
     World source({{1, 0}, {2, 0}, {3, 0}}); // A, B, C
     World empty;
     ConwayLG_copyFrom(&empty, &source);
@@ -127,8 +120,7 @@ TEST(ConwayLGList, CopyFromAddsTheSourceReversedAheadOfTheDestination)
     EXPECT_EQ(destination->birthMax, 5);
 }
 
-TEST(ConwayLGList, CopyFromAnEmptySourceLeavesTheDestinationUnchanged)
-{
+TEST(ConwayLGList, CopyFromAnEmptySourceLeavesTheDestinationUnchanged) {
     World source;
     World destination({{1, 2}, {3, 4}});
     ConwayLGCell_t* head = destination->head;
@@ -137,8 +129,7 @@ TEST(ConwayLGList, CopyFromAnEmptySourceLeavesTheDestinationUnchanged)
     EXPECT_EQ(listOf(&destination), (Cells{{1, 2}, {3, 4}}));
 }
 
-TEST(ConwayLGList, CopyFromItselfAppendsAReversedCopy)
-{
+TEST(ConwayLGList, CopyFromItselfAppendsAReversedCopy) {
     World world({{1, 0}, {2, 0}});
     ConwayLG_copyFrom(&world, &world);
     EXPECT_EQ(listOf(&world), (Cells{{2, 0}, {1, 0}, {1, 0}, {2, 0}}));

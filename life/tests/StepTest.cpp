@@ -14,8 +14,7 @@ namespace {
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
-Cells stepped(const Cells& frontToBack, int generations = 1)
-{
+Cells stepped(const Cells& frontToBack, int generations = 1) {
     World world(frontToBack);
     for (int g = 0; g < generations; ++g)
         ConwayLG_step(&world);
@@ -23,8 +22,7 @@ Cells stepped(const Cells& frontToBack, int generations = 1)
     return listOf(&world);
 }
 
-TEST(ConwayLGStep, ClassicPatterns)
-{
+TEST(ConwayLGStep, ClassicPatterns) {
     struct Case {
         const char* name;
         Cells before;
@@ -47,8 +45,7 @@ TEST(ConwayLGStep, ClassicPatterns)
         EXPECT_EQ(sorted(stepped(c.before)), sorted(c.after)) << c.name;
 }
 
-TEST(ConwayLGStep, BirthsComeFirstInTheOrderFoundThenSurvivorsInTheirOldOrder)
-{
+TEST(ConwayLGStep, BirthsComeFirstInTheOrderFoundThenSurvivorsInTheirOldOrder) {
     // From the head (0,1): the walk over x = -1..1, y = 0..2 finds (1,0)
     // before (1,2); the middle cell survives behind them.
     EXPECT_EQ(stepped({{0, 1}, {1, 1}, {2, 1}}), (Cells{{1, 0}, {1, 2}, {1, 1}}));
@@ -61,8 +58,7 @@ TEST(ConwayLGStep, BirthsComeFirstInTheOrderFoundThenSurvivorsInTheirOldOrder)
     EXPECT_EQ(stepped({{1, 1}, {0, 0}, {0, 1}}), (Cells{{1, 0}, {1, 1}, {0, 0}, {0, 1}}));
 }
 
-TEST(ConwayLGStep, GliderMovesOneCellDiagonallyEveryFourGenerations)
-{
+TEST(ConwayLGStep, GliderMovesOneCellDiagonallyEveryFourGenerations) {
     const Cells glider{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
     // Starting points on both sides of zero and across the 64-cell tiles.
     for (auto [x0, y0] : {std::pair{0, 0}, std::pair{60, 61}, std::pair{-70, -3}}) {
@@ -76,8 +72,7 @@ TEST(ConwayLGStep, GliderMovesOneCellDiagonallyEveryFourGenerations)
     }
 }
 
-TEST(ConwayLGStep, AcornEndsWith633CellsAtGeneration5206)
-{
+TEST(ConwayLGStep, AcornEndsWith633CellsAtGeneration5206) {
     World world({{1, 0}, {3, 1}, {0, 2}, {1, 2}, {4, 2}, {5, 2}, {6, 2}});
     for (int g = 0; g < 5206; ++g)
         ConwayLG_step(&world);
@@ -86,8 +81,7 @@ TEST(ConwayLGStep, AcornEndsWith633CellsAtGeneration5206)
     EXPECT_EQ(listOf(&world).size(), 633u) << "the acorn has settled";
 }
 
-TEST(ConwayLGStep, RuleFieldsAreData)
-{
+TEST(ConwayLGStep, RuleFieldsAreData) {
     // Range 2, born with exactly one live cell in the 5x5 square: a lone cell
     // dies and its 24 surroundings are born.
     World world({{0, 0}});
@@ -112,21 +106,25 @@ TEST(ConwayLGStep, RuleFieldsAreData)
 
 // The corners of the coordinate space: what lies beyond is empty, nothing is
 // born there, and nothing wraps round to the far side.
-TEST(ConwayLGStep, CornersOfTheCoordinateSpace)
-{
+TEST(ConwayLGStep, CornersOfTheCoordinateSpace) {
     struct Corner {
         int32_t x, y, dx, dy; // corner cell and the direction inward
     };
-    const Corner corners[] = {{kMax, kMax, -1, -1}, {kMin, kMin, 1, 1}, {kMax, kMin, -1, 1}, {kMin, kMax, 1, -1}};
+    const Corner corners[] = {
+        {kMax, kMax, -1, -1}, {kMin, kMin, 1, 1}, {kMax, kMin, -1, 1}, {kMin, kMax, 1, -1}};
     for (const Corner& c : corners) {
-        auto at = [&](int i, int j) { return std::pair<int32_t, int32_t>{c.x + i * c.dx, c.y + j * c.dy}; };
+        auto at = [&](int i, int j) {
+            return std::pair<int32_t, int32_t>{c.x + i * c.dx, c.y + j * c.dy};
+        };
         const Cells block{at(0, 0), at(1, 0), at(0, 1), at(1, 1)};
-        EXPECT_EQ(sorted(stepped(block)), sorted(block)) << "block at corner " << c.x << ", " << c.y;
+        EXPECT_EQ(sorted(stepped(block)), sorted(block))
+            << "block at corner " << c.x << ", " << c.y;
 
         // A row of three along the edge, its middle one cell in from the
         // corner: only the inward birth happens.
         const Cells row{at(0, 1), at(0, 2), at(0, 3)};
-        EXPECT_EQ(sorted(stepped(row)), sorted(Cells{at(0, 2), at(1, 2)})) << "row at " << c.x << ", " << c.y;
+        EXPECT_EQ(sorted(stepped(row)), sorted(Cells{at(0, 2), at(1, 2)}))
+            << "row at " << c.x << ", " << c.y;
         EXPECT_EQ(stepped(row, 2), Cells{}) << "two cells then die";
 
         // Cells at the edge under a rule that would fill every empty position
@@ -140,7 +138,8 @@ TEST(ConwayLGStep, CornersOfTheCoordinateSpace)
         expected->birthMax = 8;
         ConwayLG_oracleStep(&expected);
         EXPECT_EQ(listOf(&greedy), listOf(&expected));
-        EXPECT_EQ(listOf(&greedy).size(), 8u) << "three born by the corner cell, five by the edge cell, none outside";
+        EXPECT_EQ(listOf(&greedy).size(), 8u)
+            << "three born by the corner cell, five by the edge cell, none outside";
         for (auto [x, y] : listOf(&greedy)) {
             EXPECT_LE(std::abs(int64_t{x} - c.x), 1);
             EXPECT_LE(std::abs(int64_t{y} - c.y), 6);
