@@ -12,10 +12,10 @@ namespace {
 bool refuseAlignedAllocations = false;
 
 // L-shaped triples apart from each other: each becomes a block, so a step adds a
-// third more cells (30000, megabytes) and needs fresh storage for them.
+// third more cells: 100000 births need megabytes beyond any slack in the pool.
 std::vector<Cell> growingWorld() {
     std::vector<Cell> cells;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 1000; ++i)
         for (int j = 0; j < 100; ++j) {
             const int x = 4 * i, y = 4 * j;
             cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x, y + 1}});
