@@ -127,10 +127,6 @@ void freeChain(ConwayLGCell_t* cell) {
 constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min();
 constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
 
-bool inInt32(int64_t v) {
-    return v >= kMin32 && v <= kMax32;
-}
-
 struct Position {
     int32_t x;
     int32_t y;
@@ -240,14 +236,12 @@ class TileIndex {
                 }
             }
         } else {
+            // Positions beyond the 32-bit coordinates fall in tiles that never
+            // exist, so they are never examined.
             for (int64_t dj = -r; dj <= r; ++dj) {
-                if (!inInt32(x + dj))
-                    continue;
                 const int64_t cx = lx + dj;
                 const int64_t vx = cx < 0 ? -1 : (cx >= kTileSide ? 1 : 0);
                 for (int64_t dk = -r; dk <= r; ++dk) {
-                    if (!inInt32(y + dk))
-                        continue;
                     const int64_t cy = ly + dk;
                     const int64_t vy = cy < 0 ? -1 : (cy >= kTileSide ? 1 : 0);
                     const int32_t n = t.around[3 * (vy + 1) + vx + 1];
