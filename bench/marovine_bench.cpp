@@ -56,11 +56,18 @@ struct World {
     }
 };
 
+// Negative count: the same soup with its list in random order.
 const Cells& cachedSoup(int count) {
     static std::map<int, Cells> soups;
     auto it = soups.find(count);
-    if (it == soups.end())
-        it = soups.emplace(count, soup(count)).first;
+    if (it == soups.end()) {
+        Cells cells = soup(count < 0 ? -count : count);
+        if (count < 0) {
+            std::mt19937 rng(777);
+            std::shuffle(cells.begin(), cells.end(), rng);
+        }
+        it = soups.emplace(count, std::move(cells)).first;
+    }
     return it->second;
 }
 
@@ -87,6 +94,18 @@ void BM_Step(benchmark::State& state) {
 }
 BENCHMARK(BM_Step)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(
     benchmark::kMicrosecond);
+
+// The list in random order: neighbours in the list are no longer neighbours
+// on the grid, which is the worst case for the step's locality.
+void BM_StepShuffled(benchmark::State& state) {
+    state.SetLabel("list in random order");
+    stepSoup<ConwayLG_step>(state);
+}
+BENCHMARK(BM_StepShuffled)
+    ->Arg(-10000)
+    ->Arg(-1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Oracle(benchmark::State& state) {
     stepSoup<ConwayLG_oracleStep>(state);
