@@ -54,7 +54,8 @@ sanitize)
     ;;
 bench)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    exec ./build/bench/marovine_bench
+    ./build/bench/marovine_bench
+    exec ./build/bench/redraw_bench
     ;;
 *)
     echo "usage: $0 run|test|sanitize|bench" >&2
