@@ -38,6 +38,7 @@ class TApplication : public QApplication {
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
+    // Nothing to prepare before the main window: Qt did it in the constructor.
     void Initialize() {}
     // Creates the main window; it lives until the application shuts down.
     template <class Form> void CreateForm(Form*& reference) {

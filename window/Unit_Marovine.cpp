@@ -89,7 +89,7 @@ void TForm_Marovine::Timer_ConwayLGTimer(QObject* Sender) {
             canvas.FillRect(0, 0, W, H);
             canvas.SetPen(Qt::black);
             canvas.SetBrush(Qt::black);
-            drawCells(canvas, W, H);
+            drawCells(canvas);
         }
         if (Sender == Timer_ConwayLG)
             ConwayLG_step(&state.current);
@@ -104,7 +104,7 @@ void TForm_Marovine::Timer_ConwayLGTimer(QObject* Sender) {
     Image_ConwayLG->update();
 }
 
-void TForm_Marovine::drawCells(TCanvas& canvas, int, int) {
+void TForm_Marovine::drawCells(TCanvas& canvas) {
     // The extent of a cell is the same for all of them.
     Vector2_t s;
     Vector2_set(&s, 1.0, 1.0);

@@ -49,7 +49,7 @@ class TForm_Marovine : public TFormDescription_Marovine {
     ConwayLGs_t state;
 
   private:
-    void drawCells(TCanvas& canvas, int width, int height);
+    void drawCells(TCanvas& canvas);
 };
 
 extern TForm_Marovine* Form_Marovine;
