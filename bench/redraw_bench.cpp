@@ -30,9 +30,9 @@ void BM_Redraw(benchmark::State& state) {
     form->state.offset = Vector2_t{};
     for (auto _ : state)
         form->Timer_ConwayLGTimer(nullptr);
-    state.counters["ns_per_cell"] = benchmark::Counter(
-        double(state.iterations()) * double(state.range(0)),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] =
+        benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Redraw)
     ->Args({1000000, 50})

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 
 TEST_F(WindowTest, StartsWithTheDesignedStateAndAWhiteArea) {
     EXPECT_EQ(form->windowTitle(), "Marovine");
@@ -340,4 +342,34 @@ TEST(ExceptionDisplay, AddsAFullStopAfterCharactersAboveIt) {
     for (const Case& c : cases)
         EXPECT_EQ(ExceptionDisplayText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown))
             << c.message;
+}
+
+TEST(ExceptionDisplay, IsACriticalBoxWithOneOkButtonAndNoTitleOfItsOwn) {
+    TApplication::SetExceptionDisplay(nullptr); // the real, modal one
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    qsizetype buttonCount = 0;
+    QMessageBox::StandardButtons standard;
+    // Answers the box once its modal loop runs.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            buttonCount = box->buttons().size();
+            standard = box->standardButtons();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    poll.start(10);
+    TApplication::Guard([] { throw EConvertError(QStringLiteral("'x' は整数ではありません")); });
+    EXPECT_EQ(text, QStringLiteral("'x' は整数ではありません."));
+    EXPECT_EQ(title, QString());
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttonCount, 1);
+    EXPECT_EQ(standard, QMessageBox::Ok);
 }
