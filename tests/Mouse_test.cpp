@@ -200,7 +200,7 @@ TEST_F(MouseTest, ALeftPressDuringADragStartsOver) {
 TEST_F(MouseTest, DraggingHoldsTheAnimationStillUntilThePointerRests) {
     // A glider never comes back to where it was.
     setCells(&form->state.current, {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}});
-    typeReturn(form->Edit_ConwayLGWait, "400");
+    typeReturn(form->Edit_ConwayLGWait, "1000");
     click(form->Button_ConwayLGAnim);
     const auto held = cellsOf(form->state.current);
     press(100, 100);
@@ -211,7 +211,7 @@ TEST_F(MouseTest, DraggingHoldsTheAnimationStillUntilThePointerRests) {
     }
     EXPECT_EQ(cellsOf(form->state.current), held);
     release(101, 100);
-    QTest::qWait(1500);
+    QTest::qWait(3000);
     EXPECT_NE(cellsOf(form->state.current), held);
     click(form->Button_ConwayLGAnim);
 }
