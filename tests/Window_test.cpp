@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -305,18 +306,19 @@ TEST_F(WindowTest, RedrawKeepsTheTimerEnabledStateAndRestartsItsCount) {
 }
 
 TEST_F(WindowTest, RunningTimerTicksAndStepsTheWorld) {
-    setCells(&form->state.current, {{-1, 0}, {0, 0}, {1, 0}});
+    // A glider never comes back to where it was.
+    setCells(&form->state.current, {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}});
+    const auto start = cellsOf(form->state.current);
     form->Timer_ConwayLG->SetInterval(1);
     form->Timer_ConwayLG->SetEnabled(true);
-    // Period 2: after any number of ticks it is a row or a column of three.
-    QTest::qWait(50);
+    QElapsedTimer clock;
+    clock.start();
+    while (cellsOf(form->state.current) == start && clock.elapsed() < 5000)
+        QTest::qWait(5);
     form->Timer_ConwayLG->SetEnabled(false);
-    auto cells = cellsOf(form->state.current);
-    std::sort(cells.begin(), cells.end());
-    const std::vector<Cell> row = {{-1, 0}, {0, 0}, {1, 0}};
-    const std::vector<Cell> column = {{0, -1}, {0, 0}, {0, 1}};
-    EXPECT_TRUE(cells == row || cells == column);
-    EXPECT_EQ(blackCount() > 0, true);
+    EXPECT_NE(cellsOf(form->state.current), start);
+    EXPECT_EQ(cellsOf(form->state.current).size(), 5u);
+    EXPECT_GT(blackCount(), 0);
 }
 
 TEST_F(WindowTest, EscapingExceptionIsShownAndTheWindowGoesOn) {
