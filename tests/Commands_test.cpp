@@ -206,14 +206,16 @@ TEST_F(CommandsTest, WaitFieldDoesNotRedraw) {
 }
 
 TEST_F(CommandsTest, ZeroWaitTicksAsFastAsTheLoopAllows) {
-    setCells(&form->state.current, {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+    // A glider moves one cell diagonally every four generations.
+    setCells(&form->state.current, {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}});
     typeReturn(form->Edit_ConwayLGWait, "0");
     click(form->Button_ConwayLGAnim);
-    QTest::qWait(30);
+    QTest::qWait(300);
     click(form->Button_ConwayLGAnim);
-    EXPECT_EQ(sorted(cellsOf(form->state.current)),
-              (std::vector<Cell>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
-    EXPECT_TRUE(black(224, 224));
+    const auto cells = cellsOf(form->state.current);
+    ASSERT_EQ(cells.size(), 5u);
+    const int32_t left = std::min_element(cells.begin(), cells.end())->first;
+    EXPECT_GE(left, 3); // a dozen generations or more in 300 ms
 }
 
 TEST_F(CommandsTest, AdjustFitsTheViewToTheLiveCells) {
