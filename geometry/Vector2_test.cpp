@@ -72,6 +72,15 @@ const Affine2_t kInvertible[] = {
 
 const Vector2_t kPoints[] = {{0, 0}, {1, -2}, {-37.25, 11.5}, {1e5, -3e4}, {0.001, 2e-7}};
 
+void ExpectIdentity(const Affine2_t& t) {
+    EXPECT_EQ(t.xx, 1.0);
+    EXPECT_EQ(t.xy, 0.0);
+    EXPECT_EQ(t.xt, 0.0);
+    EXPECT_EQ(t.yx, 0.0);
+    EXPECT_EQ(t.yy, 1.0);
+    EXPECT_EQ(t.yt, 0.0);
+}
+
 // Sums of these with the transforms below are exact in double.
 const Vector2_t kExactPoints[] = {{0, 0}, {1, -2}, {-37.25, 11.5}, {1e5, -3e4}};
 
@@ -81,12 +90,7 @@ TEST(Vector2, DefaultConstructedTypesAreOriginAndIdentity) {
     EXPECT_EQ(v.y, 0.0);
 
     const Affine2_t t;
-    EXPECT_EQ(t.xx, 1.0);
-    EXPECT_EQ(t.xy, 0.0);
-    EXPECT_EQ(t.xt, 0.0);
-    EXPECT_EQ(t.yx, 0.0);
-    EXPECT_EQ(t.yy, 1.0);
-    EXPECT_EQ(t.yt, 0.0);
+    ExpectIdentity(t);
     EXPECT_EQ(t.target, nullptr);
 
     Vector2_t p{3.5, -4.25};
@@ -234,12 +238,7 @@ TEST(Affine2, ResetGivesIdentityAndKeepsTarget) {
     Affine2_t t = Make(2, 3, 4, 5, 6, 7);
     t.target = FakeTarget();
     Affine2_reset(&t);
-    EXPECT_EQ(t.xx, 1.0);
-    EXPECT_EQ(t.xy, 0.0);
-    EXPECT_EQ(t.xt, 0.0);
-    EXPECT_EQ(t.yx, 0.0);
-    EXPECT_EQ(t.yy, 1.0);
-    EXPECT_EQ(t.yt, 0.0);
+    ExpectIdentity(t);
     EXPECT_EQ(t.target, FakeTarget());
 }
 

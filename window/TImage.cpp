@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QtMath>
 #include <algorithm>
@@ -118,8 +119,11 @@ TCanvas TImage::Canvas() {
 
 void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), palette().window());
-    painter.drawImage(0, 0, picture_);
+    // Only what the picture does not cover needs the background.
+    const QRegion uncovered = QRegion(event->rect()) - QRegion(picture_.rect());
+    for (const QRect& r : uncovered)
+        painter.fillRect(r, palette().window());
+    painter.drawImage(event->rect(), picture_, event->rect());
 }
 
 namespace {
