@@ -1,0 +1,83 @@
+// Walking a list fast. A walk that follows next waits for each load before it
+// can start the next one. Lists from the pool mostly run downward through
+// memory, each cell just below the one before it (CellPool.h), so these walks
+// step to the cell below by arithmetic and only check that next agrees: the
+// processor then reads ahead instead of waiting. Where next goes elsewhere,
+// they follow it.
+#pragma once
+
+#include <cstddef>
+
+namespace engine {
+
+// The cell after cell. The compiler must not see that the two answers are
+// equal where next points just below: it would then follow next in both
+// cases and the processor would wait on the load again.
+template <class Cell> inline Cell* following(Cell* cell) {
+    Cell* next = cell->next;
+    Cell* below = cell - 1;
+    if (next == below) {
+#if defined(__GNUC__)
+        __asm__("" : "+r"(below));
+#endif
+        return below;
+    }
+    return next;
+}
+
+// Calls visit(cell) for every cell from head to the end, in list order.
+// visit must not change the cell's next.
+template <class Cell, class Visit> inline void walkList(Cell* head, Visit&& visit) {
+    for (Cell* cell = head; cell; cell = following(cell))
+        visit(cell);
+}
+
+// The same, stopping at the first cell for which visit answers true, which
+// is returned (null if there is none).
+template <class Cell, class Visit> inline Cell* findInList(Cell* head, Visit&& visit) {
+    for (Cell* cell = head; cell; cell = following(cell))
+        if (visit(cell))
+            return cell;
+    return nullptr;
+}
+
+// A position in a list that moves on one cell at a time.
+template <class Cell> class ListCursor {
+  public:
+    explicit ListCursor(Cell* cell) : cell_(cell) {}
+    Cell* cell() const { return cell_; }
+    void advance() { cell_ = following(cell_); }
+
+  private:
+    Cell* cell_;
+};
+
+constexpr int kLookahead = 16;
+
+template <class Cell> class Lookahead {
+  public:
+    Lookahead(Cell* head, int distance) : cell_(head) {
+        for (int i = 0; i < distance && cell_; ++i)
+            cell_ = following(cell_);
+    }
+    // The cell ahead, or null past the end; then moves on one.
+    Cell* step() {
+        Cell* cell = cell_;
+        if (cell)
+            cell_ = following(cell);
+        return cell;
+    }
+
+  private:
+    Cell* cell_;
+};
+
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+} // namespace engine

@@ -1,0 +1,45 @@
+// Memory the step works in. Large arrays come from here rather than straight
+// from the C library so that they go back to the system when freed: the
+// library would otherwise keep a freed megabyte of scratch resident for
+// reuse, and a world that shrinks for good would leave it with the process.
+#pragma once
+
+#include "life/SystemPages.h"
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace engine {
+
+// An allocator for std::vector whose large blocks are page aligned and whose
+// pages are handed back before the block is freed.
+template <class T> struct PageAllocator {
+    using value_type = T;
+    static constexpr std::size_t kLarge = std::size_t{64} << 10;
+    static constexpr std::size_t kPage = 4096;
+
+    PageAllocator() = default;
+    template <class U> PageAllocator(const PageAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLarge)
+            return static_cast<T*>(::operator new(bytes));
+        return static_cast<T*>(::operator new(bytes, std::align_val_t{kPage}));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLarge) {
+            ::operator delete(p);
+            return;
+        }
+        releasePages(p, bytes);
+        ::operator delete(p, std::align_val_t{kPage});
+    }
+    template <class U> bool operator==(const PageAllocator<U>&) const noexcept { return true; }
+};
+
+template <class T> using ScratchVector = std::vector<T, PageAllocator<T>>;
+
+} // namespace engine
