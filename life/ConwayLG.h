@@ -15,7 +15,7 @@ struct ConwayLGCell_t {
 };
 
 struct ConwayLG_t {
-    int32_t range;      // neighbourhood radius (square neighbourhood)
+    int32_t range; // neighbourhood radius (square neighbourhood)
     int32_t surviveMin;
     int32_t surviveMax;
     int32_t birthMin;

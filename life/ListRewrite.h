@@ -2,23 +2,22 @@
 // in the designed order: the births in the order the neighbourhood walk finds
 // them, then the survivors in their old order. Rather than unlink the dead
 // and link in the newborn, the rewrite writes the next generation into the
-// cells the list already has, slot by slot in list order:
+// cells the list already has, slot by slot in list order (slot k is the
+// k-th cell from the head), in two passes:
 //
-//   slots 0 .. B-1          the B births, written as the walk finds them
-//   slots B .. B+S-1        the S survivors, in their old order
-//   slots B+S ..            freed; when the world grows, new cells are linked
-//                           on at the tail before anything is written
+//   reading   every old cell is read once, in order. Its survival is written
+//             into the next survivor slot, 0, 1, 2 ..., which is never ahead
+//             of the cell being read; its births go to a buffer, 8 bytes a
+//             birth, in the order found.
+//   turning   slots 0 .. S+B-1 are turned round by B: each slot swaps its
+//             content with the buffer, one entry on from the last, so the
+//             B births come to lie in slots 0 .. B-1 and the S survivors,
+//             which the swaps carry along, behind them.
 //
 // So the list keeps its cells and their layout in memory, and the next walk
-// is as fast as this one. A writer can run ahead of the cell being read; the
-// old position of a slot written before it is read waits in a ring. Such
-// slots lie at most B slots ahead of the reader (the births' writer stays
-// below B, the survivors' writer at most B ahead), so a ring of more than B
-// entries holds them all: 8 bytes a birth.
-//
-// The survivors' writer writes every cell it reads into its slot and moves
-// on only when the cell survives: a survival is as likely as not, and a
-// choice the processor cannot guess costs more than the store.
+// is as fast as this one. When the world grows, new cells are linked on at
+// the tail before anything is written; what is left after slot S+B-1 is
+// freed at the end.
 #pragma once
 
 #include "life/CellPool.h"
@@ -26,11 +25,9 @@
 #include "life/ListWalk.h"
 #include "life/StepScratch.h"
 
-#include <bit>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
-#include <type_traits>
+#include <cstring>
 
 namespace engine {
 
@@ -54,49 +51,30 @@ static_assert(offsetof(ConwayLGCell_t, x) == 0 && offsetof(ConwayLGCell_t, y) ==
 
 class ListRewriter {
   public:
-    // The list of count cells ending at tail becomes one of births births
-    // and nextCount cells in all, the new cells linked on first. Throws
-    // std::bad_alloc before changing anything; after that nothing fails.
+    // The list of count cells ending at tail is to become one of births
+    // births and nextCount cells in all. Throws std::bad_alloc before
+    // changing anything; after that nothing fails.
     ListRewriter(ConwayLG_t* world, uint64_t count, ConwayLGCell_t* tail, uint64_t births,
                  uint64_t nextCount)
-        : world_(world), oldCount_(count), births_(births), keptEnd_(nextCount),
-          ring_(std::bit_ceil(births + 1)), ringMask_(ring_.size() - 1) {
-        // Two cells more than the next generation needs: the survivors'
-        // writer rests on the first once it is done, and looks at the next.
+        : world_(world), oldCount_(count), newCount_(nextCount), births_(births),
+          survivors_(nextCount - births), buffer_(births) {
+        // One cell more than the next generation needs: the survivors'
+        // writer rests there once it is done.
         ConwayLGCell_t* extra = nullptr;
         try {
-            for (uint64_t i = count; i < nextCount + 2; ++i)
+            for (uint64_t i = count; i < nextCount + 1; ++i)
                 extra = allocCell(0, 0, extra);
         } catch (...) {
             freeChain(extra);
             throw;
         }
         tail->next = extra;
-        state_.born = world->head;
-        state_.kept = world->head;
-        for (uint64_t slot = 0; slot < births; ++slot)
-            state_.kept = following(state_.kept);
-        state_.keptSlot = births;
-        state_.read = world->head;
-        ring_[state_.keptSlot & ringMask_] = positionOf(state_.kept);
     }
 
-    // Reads every old cell, asks the visitor for its births and survival,
-    // and writes them, in three stretches that need less and less care:
-    //   below B      the births' writer may be ahead of the reader, and the
-    //                survivors' writer is;
-    //   kept ahead   from B on, while the survivors' writer is at or ahead of
-    //                the reader, every slot read has been saved in the ring;
-    //   kept behind  once it falls behind, which it never makes up, the
-    //                reader reads the cells themselves and nothing is saved.
     // Answers the new last cell, or null when nothing lives on.
     template <class Visitor, bool kPrefetch> ConwayLGCell_t* run(Visitor visitor) {
-        const uint64_t split = births_ < oldCount_ ? births_ : oldCount_;
-        Lookahead<ConwayLGCell_t> ahead(world_->head, kPrefetch ? kLookahead : 0);
-        uint64_t read = readSlots<Visitor, kBelowBirths, kPrefetch>(visitor, ahead, 0, split);
-        read = readSlots<Visitor, kKeptAhead, kPrefetch>(visitor, ahead, read, oldCount_);
-        readSlots<Visitor, kKeptBehind, kPrefetch>(visitor, ahead, read, oldCount_);
-        ConwayLGCell_t* last = state_.keptLast ? state_.keptLast : state_.bornLast;
+        read<Visitor, kPrefetch>(visitor);
+        ConwayLGCell_t* last = turn();
         if (last) {
             freeChain(last->next);
             last->next = nullptr;
@@ -108,17 +86,14 @@ class ListRewriter {
     }
 
   private:
-    enum Stretch { kBelowBirths, kKeptAhead, kKeptBehind };
+    // The reader takes the cells in batches: one loop finds the positions
+    // and tiles of a batch, the next decides their fate. Finding a tile waits
+    // on two loads; in a loop of its own, with little else to keep in
+    // registers, many of those waits overlap.
+    static constexpr unsigned kBatch = 64;
 
-    struct State {
-        ConwayLGCell_t* read = nullptr;
-        ConwayLGCell_t* born = nullptr; // where the next birth goes
-        ConwayLGCell_t* bornLast = nullptr;
-        uint64_t bornSlot = 0;
-        ConwayLGCell_t* kept = nullptr; // where the next survivor goes
-        ConwayLGCell_t* keptLast = nullptr;
-        uint64_t keptSlot = 0;
-    };
+    static int32_t xOf(uint64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p)); }
+    static int32_t yOf(uint64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p >> 32)); }
 
     template <class T> static T* choose(bool first, T* a, T* b) {
         // Arithmetic, not a jump: which way it goes is as likely as not.
@@ -127,79 +102,85 @@ class ListRewriter {
                                     (reinterpret_cast<uintptr_t>(b) & ~mask));
     }
 
-    // Everything the loop changes lives in locals, so that the compiler can
+    // Everything the loops change lives in locals, so that the compiler can
     // keep it in registers: written cells might otherwise be taken to alias
-    // it. Answers where it stopped.
-    template <class Visitor, Stretch kStretch, bool kPrefetch>
-    uint64_t readSlots(const Visitor& given, Lookahead<ConwayLGCell_t>& ahead,
-                       uint64_t from, uint64_t to) {
+    // it. No cell ahead of the reader is written, so a batch may be read
+    // before any of it is decided.
+    template <class Visitor, bool kPrefetch> void read(const Visitor& given) {
         Visitor visitor = given;
-        State s = state_;
-        uint64_t* const ring = ring_.data();
-        const uint64_t ringMask = ringMask_;
-        const uint64_t keptEnd = keptEnd_;
-        const uint64_t prefetchEnd = oldCount_ > kLookahead ? oldCount_ - kLookahead : 0;
-        uint64_t read = from;
-        for (; read < to; ++read) {
-            if constexpr (kStretch == kKeptAhead) {
-                if (s.keptSlot < read)
-                    break;
+        uint64_t positions[kBatch];
+        int32_t tiles[kBatch];
+        ConwayLGCell_t* next = world_->head;
+        uint64_t* const births = buffer_.data();
+        uint64_t born = 0;
+        const uint64_t bornEnd = births_;
+        // The slot the next survivor goes to. No more births or survivors are
+        // written than the index counted, even for a list that holds one
+        // position twice against the rules.
+        ConwayLGCell_t* kept = world_->head;
+        uint64_t keptSlot = 0;
+        const uint64_t keptEnd = survivors_;
+        for (uint64_t start = 0; start < oldCount_; start += kBatch) {
+            const unsigned n =
+                static_cast<unsigned>(oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
+            for (unsigned i = 0; i < n; ++i) {
+                const uint64_t p = positionOf(next);
+                positions[i] = p;
+                tiles[i] = visitor.template locate<kPrefetch>(xOf(p), yOf(p));
+                next = following(next);
             }
-            if constexpr (kPrefetch) {
-                // A cell ahead may already hold a birth; fetching for it is
-                // then wasted, not wrong.
-                if (read < prefetchEnd) {
-                    const ConwayLGCell_t* a = ahead.step();
-                    visitor.prefetchVisit(a->x, a->y);
-                }
+            for (unsigned i = 0; i < n; ++i) {
+                const uint64_t p = positions[i];
+                const bool lives =
+                    visitor.visit(tiles[i], xOf(p), yOf(p), [&](int32_t x, int32_t y) {
+                        if (born < bornEnd)
+                            births[born++] = packPosition(x, y);
+                    });
+                // Written whether or not the cell lives on: a slot behind the
+                // reader is free, and the store costs less than a jump the
+                // processor cannot guess.
+                const bool survives = lives & (keptSlot < keptEnd);
+                setPosition(kept, p);
+                kept->dying = 0;
+                kept = choose(survives, following(kept), kept);
+                keptSlot += survives;
             }
-            uint64_t p;
-            if constexpr (kStretch == kBelowBirths)
-                p = read < s.bornSlot ? ring[read & ringMask] : positionOf(s.read);
-            else if constexpr (kStretch == kKeptAhead)
-                p = ring[read & ringMask];
-            else
-                p = positionOf(s.read);
-            const auto x = static_cast<int32_t>(static_cast<uint32_t>(p));
-            const auto y = static_cast<int32_t>(static_cast<uint32_t>(p >> 32));
-            const bool lives = visitor.visit(x, y, [&](int32_t bx, int32_t by) {
-                ConwayLGCell_t* cell = s.born;
-                if (kStretch == kBelowBirths && s.bornSlot > read)
-                    ring[s.bornSlot & ringMask] = positionOf(cell);
-                setPosition(cell, packPosition(bx, by));
-                cell->dying = 0;
-                s.bornLast = cell;
-                ++s.bornSlot;
-                s.born = following(cell);
-            });
-            // The survivors' writer writes every cell into its slot; ahead of
-            // the reader it keeps the slot after its own, which it alone
-            // writes next, saved for the reader.
-            const bool survives = lives & (s.keptSlot < keptEnd);
-            ConwayLGCell_t* kept = s.kept;
-            setPosition(kept, p);
-            kept->dying = 0;
-            ConwayLGCell_t* after = following(kept);
-            if constexpr (kStretch != kKeptBehind)
-                ring[(s.keptSlot + 1) & ringMask] = positionOf(after);
-            s.keptLast = choose(survives, kept, s.keptLast);
-            s.kept = choose(survives, after, kept);
-            s.keptSlot += survives;
-            s.read = following(s.read);
         }
-        state_ = s;
-        return read;
+    }
+
+    // Answers the cell in slot S+B-1.
+    ConwayLGCell_t* turn() {
+        const uint64_t count = newCount_;
+        if (count == 0)
+            return nullptr;
+        ConwayLGCell_t* cell = world_->head;
+        ConwayLGCell_t* last = cell;
+        const uint64_t b = births_;
+        if (b == 0) {
+            for (uint64_t slot = 1; slot < count; ++slot)
+                last = following(last);
+            return last;
+        }
+        uint64_t* const buffer = buffer_.data();
+        uint64_t entry = 0;
+        for (uint64_t slot = 0; slot < count; ++slot) {
+            const uint64_t p = positionOf(cell);
+            setPosition(cell, buffer[entry]);
+            cell->dying = 0;
+            buffer[entry] = p;
+            entry = entry + 1 == b ? 0 : entry + 1;
+            last = cell;
+            cell = following(cell);
+        }
+        return last;
     }
 
     ConwayLG_t* world_;
     const uint64_t oldCount_;
+    const uint64_t newCount_;
     const uint64_t births_;
-    // No more survivors than the index counted are written, even for a list
-    // that holds one position twice against the rules.
-    const uint64_t keptEnd_;
-    ScratchVector<uint64_t> ring_; // old positions, by slot modulo its size
-    const uint64_t ringMask_;
-    State state_;
+    const uint64_t survivors_;
+    ScratchVector<uint64_t> buffer_; // the births, then the survivors they displace
 };
 
 // Index: the step's index once built (TileIndex or WideIndex). Answers the

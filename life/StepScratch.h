@@ -26,7 +26,7 @@ template <class T> struct PageAllocator {
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kLarge)
             return static_cast<T*>(::operator new(bytes));
-        return static_cast<T*>(::operator new(bytes, std::align_val_t{kPage}));
+        return static_cast<T*>(::operator new (bytes, std::align_val_t{kPage}));
     }
     void deallocate(T* p, std::size_t n) noexcept {
         const std::size_t bytes = n * sizeof(T);
@@ -35,7 +35,7 @@ template <class T> struct PageAllocator {
             return;
         }
         releasePages(p, bytes);
-        ::operator delete(p, std::align_val_t{kPage});
+        ::operator delete (p, std::align_val_t{kPage});
     }
     template <class U> bool operator==(const PageAllocator<U>&) const noexcept { return true; }
 };

@@ -47,8 +47,8 @@ uint64_t widen(uint64_t rows, int r) {
 }
 
 uint64_t hashOf(int32_t tx, int32_t ty) {
-    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 32) |
-                         static_cast<uint32_t>(ty);
+    const uint64_t key =
+        (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 32) | static_cast<uint32_t>(ty);
     return (key * 0x9E3779B97F4A7C15ull) >> 32;
 }
 
@@ -100,6 +100,19 @@ uint64_t within(const uint64_t* sum, int slices, int64_t lo, int64_t hi) {
     return atLeast(sum, slices, lo) & ~atLeast(sum, slices, hi + 1);
 }
 
+// std::popcount is a library call where the processor's instruction may not
+// be assumed.
+int bitCount(uint64_t v) {
+#if defined(__POPCNT__)
+    return std::popcount(v);
+#else
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+#endif
+}
+
 constexpr int bitsFor(int64_t n) {
     return std::bit_width(static_cast<uint64_t>(n));
 }
@@ -120,8 +133,8 @@ class StepStore {
 
     ScratchVector<Tile> tiles; // every word zero beyond the tiles in use
     ScratchVector<TileInfo> info;
-    ScratchVector<int32_t> grid; // every slot kNoTile between steps
-    ScratchVector<int32_t> hash; // the same
+    ScratchVector<int32_t> grid;         // every slot kNoTile between steps
+    ScratchVector<int32_t> hash;         // the same
     ScratchVector<BirthPosition> square; // the births of one square
 
     // The index a step leaves behind: the tiles hold the generation it made,
@@ -239,6 +252,8 @@ int32_t TileIndex::addTile(int32_t tx, int32_t ty, int32_t slot) {
     info.tx = tx;
     info.ty = ty;
     info.rows = 0;
+    info.leftRows = 0;
+    info.rightRows = 0;
     info.need = 0;
     info.slot = slot;
     ++tileCount_;
@@ -368,6 +383,7 @@ void TileIndex::build(ConwayLG_t* world) {
         hashed_ = kept.hashed;
         count_ = kept.count;
         tail_ = kept.tail;
+        findRows(false);
         dropEmptyTiles();
     } else {
         store_.forgetKept();
@@ -381,7 +397,7 @@ void TileIndex::build(ConwayLG_t* world) {
             placeCells<true>(cursor, UINT64_MAX);
         else
             placeCells<false>(cursor, UINT64_MAX);
-        findRows();
+        findRows(true);
     }
     addBorderTiles();
     linkAround();
@@ -498,12 +514,23 @@ int TileIndex::collectAround(int32_t t, int32_t x, int32_t y) {
     return n;
 }
 
-void TileIndex::findRows() {
+// Which rows hold cells, and which hold cells near the left or right edge.
+// A kept index knows its rows already; a fresh one looks at all 64.
+void TileIndex::findRows(bool everyRow) {
+    const uint64_t left = lowRows(range_), right = highRows(range_);
     for (int32_t t = 0; t < tileCount_; ++t) {
-        uint64_t rows = 0;
-        for (int y = 0; y < kTileSide; ++y)
-            rows |= uint64_t{tiles_[t].row[y].live != 0} << y;
-        info_[t].rows = rows;
+        TileInfo& info = info_[t];
+        uint64_t rows = 0, leftRows = 0, rightRows = 0;
+        for (uint64_t rest = everyRow ? ~uint64_t{0} : info.rows; rest; rest &= rest - 1) {
+            const int y = std::countr_zero(rest);
+            const uint64_t live = tiles_[t].row[y].live;
+            rows |= uint64_t{live != 0} << y;
+            leftRows |= uint64_t{(live & left) != 0} << y;
+            rightRows |= uint64_t{(live & right) != 0} << y;
+        }
+        info.rows = rows;
+        info.leftRows = leftRows;
+        info.rightRows = rightRows;
     }
 }
 
@@ -554,13 +581,17 @@ void TileIndex::linkAround() {
 // edge when the tiles above or below have cells near that edge.
 uint64_t TileIndex::neededRows(const TileInfo& info) const {
     const int r = range_;
-    auto rowsOf = [&](int k) {
+    auto tile = [&](int k) -> const TileInfo* {
         const int32_t n = info.around[k];
-        return n == kNoTile ? uint64_t{0} : info_[n].rows;
+        return n == kNoTile ? nullptr : &info_[n];
     };
-    const uint64_t beside = rowsOf(3) | rowsOf(4) | rowsOf(5);
-    const uint64_t above = rowsOf(0) | rowsOf(1) | rowsOf(2);
-    const uint64_t below = rowsOf(6) | rowsOf(7) | rowsOf(8);
+    // Cells of the tiles beside count only near the shared edge.
+    auto rows = [&](int k) { return tile(k) ? tile(k)->rows : 0; };
+    auto right = [&](int k) { return tile(k) ? tile(k)->rightRows : 0; };
+    auto left = [&](int k) { return tile(k) ? tile(k)->leftRows : 0; };
+    const uint64_t beside = right(3) | rows(4) | left(5);
+    const uint64_t above = right(0) | rows(1) | left(2);
+    const uint64_t below = right(6) | rows(7) | left(8);
     uint64_t need = widen(beside, r);
     if (above & highRows(r))
         need |= lowRows(r);
@@ -675,7 +706,7 @@ template <int kRange> void TileIndex::nextBitSliced(int32_t t, uint64_t need) {
             addNumber(sum, sumSlices, rows[y + dy + r], rowSlices);
         const uint64_t live = tile.row[y].live;
         tile.row[y].next = (live & within(sum, sumSlices, bounds_.surviveLo, bounds_.surviveHi)) |
-                       (~live & within(sum, sumSlices, bounds_.birthLo, bounds_.birthHi));
+                           (~live & within(sum, sumSlices, bounds_.birthLo, bounds_.birthHi));
     }
 }
 
@@ -740,9 +771,13 @@ void TileIndex::finishNext() {
         // Rows that hold cells but lie outside need keep no cell.
         for (uint64_t rows = info_[t].rows | info_[t].need; rows; rows &= rows - 1) {
             TileRow& row = tile.row[std::countr_zero(rows)];
+            if (!row.next) {
+                row.live = 0;
+                continue;
+            }
             const uint64_t born = row.next & ~row.live;
-            births_ += std::popcount(born);
-            nextCount_ += std::popcount(row.next);
+            births_ += bitCount(born);
+            nextCount_ += bitCount(row.next);
             row.live = born;
         }
     }

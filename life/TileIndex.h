@@ -66,10 +66,12 @@ struct Tile {
 
 struct TileInfo {
     int32_t tx, ty;
-    uint64_t rows;     // rows that hold a cell
-    uint64_t need;     // rows whose next generation was worked out
-    int32_t around[9]; // tile (tx + dx, ty + dy) at 3 * (dy + 1) + dx + 1, or kNoTile
-    int32_t slot;      // where the grid or the hash holds this tile's number
+    uint64_t rows;      // rows that hold a cell
+    uint64_t leftRows;  // rows with a cell within range of the left edge
+    uint64_t rightRows; // and of the right edge
+    uint64_t need;      // rows whose next generation was worked out
+    int32_t around[9];  // tile (tx + dx, ty + dy) at 3 * (dy + 1) + dx + 1, or kNoTile
+    int32_t slot;       // where the grid or the hash holds this tile's number
 };
 
 struct BirthPosition {
@@ -131,52 +133,59 @@ class TileIndex {
     // Range 1 with the grid: the classic neighbourhood, the common case.
     class NearVisitor {
       public:
-        template <class Emit> [[gnu::always_inline]] bool visit(int32_t x, int32_t y, Emit&& emit) {
+        // The tile of (x, y), or kNoTile: every cell has its tile unless the
+        // list was changed behind the engine's back, and such a cell then
+        // simply dies. When the tiles are many, asks for the rows early.
+        template <bool kPrefetch> int32_t locate(int32_t x, int32_t y) const {
             const int64_t slot = int64_t{y >> kTileShift} * width_ + (x >> kTileShift) - origin_;
-            // Every cell has its tile unless the list was changed behind the
-            // engine's back; such a cell then simply dies.
             if (static_cast<uint64_t>(slot) >= slots_) [[unlikely]]
-                return false;
+                return kNoTile;
             const int32_t t = grid_[slot];
+            if constexpr (kPrefetch) {
+                if (t != kNoTile) {
+                    const TileRow* row = &tiles_[t].row[y & kTileMask];
+                    prefetch(row - 1);
+                    prefetch(row + 1);
+                }
+            }
+            return t;
+        }
+
+        template <class Emit>
+        [[gnu::always_inline]] bool visit(int32_t t, int32_t x, int32_t y, Emit&& emit) {
             if (t == kNoTile) [[unlikely]]
                 return false;
             TileRow* rows = tiles_[t].row;
             const int lx = x & kTileMask, ly = y & kTileMask;
             unsigned pattern;
-            if (static_cast<unsigned>(lx - 1) < kTileSide - 2 &&
-                static_cast<unsigned>(ly - 1) < kTileSide - 2) {
+            // One test for both: most cells lie inside their tile.
+            if ((static_cast<unsigned>(lx - 1) < kTileSide - 2) &
+                (static_cast<unsigned>(ly - 1) < kTileSide - 2)) {
                 const int shift = lx - 1;
-                const uint64_t above = rows[ly - 1].live >> shift & 7;
-                const uint64_t here = rows[ly].live >> shift & 7;
-                const uint64_t below = rows[ly + 1].live >> shift & 7;
-                pattern = static_cast<unsigned>(above | here << 3 | below << 6);
-                if (pattern) {
-                    rows[ly - 1].live &= ~(above << shift);
-                    rows[ly].live &= ~(here << shift);
-                    rows[ly + 1].live &= ~(below << shift);
-                }
+                const uint64_t above = rows[ly - 1].live, here = rows[ly].live,
+                               below = rows[ly + 1].live;
+                // Most squares hold no birth that is still to be claimed.
+                if (((above | here | below) >> shift & 7) == 0)
+                    return (rows[ly].next >> lx & 1) != 0;
+                const uint64_t mask = uint64_t{7} << shift;
+                pattern =
+                    static_cast<unsigned>((above & mask) >> shift | (here & mask) >> shift << 3 |
+                                          (below & mask) >> shift << 6);
+                rows[ly - 1].live = above & ~mask;
+                rows[ly].live = here & ~mask;
+                rows[ly + 1].live = below & ~mask;
             } else {
                 pattern = index_->claimEdgeBirths(t, lx, ly);
             }
             for (unsigned order = kColumnsFirst.order[pattern]; order; order &= order - 1) {
                 const int i = std::countr_zero(order);
                 const int column = (i * 11) >> 5; // i / 3 for i below 9
-                emit(x - 1 + column, y - 1 + (i - 3 * column));
+                // In 64 bits: a cell may lie on the edge of the coordinates,
+                // though no birth lies beyond it.
+                emit(static_cast<int32_t>(int64_t{x} - 1 + column),
+                     static_cast<int32_t>(int64_t{y} - 1 + (i - 3 * column)));
             }
             return (rows[ly].next >> lx & 1) != 0;
-        }
-
-        // Asks early for what visit(x, y) will read; (x, y) may be anywhere.
-        void prefetchVisit(int32_t x, int32_t y) const {
-            const int64_t slot = int64_t{y >> kTileShift} * width_ + (x >> kTileShift) - origin_;
-            if (static_cast<uint64_t>(slot) >= slots_)
-                return;
-            const int32_t t = grid_[slot];
-            if (t == kNoTile)
-                return;
-            const TileRow* row = &tiles_[t].row[y & kTileMask];
-            prefetch(row - 1);
-            prefetch(row + 1);
         }
 
       private:
@@ -191,8 +200,12 @@ class TileIndex {
     // Any range up to a tile's width, through the grid or the hash.
     class AnyVisitor {
       public:
-        template <class Emit> [[gnu::always_inline]] bool visit(int32_t x, int32_t y, Emit&& emit) {
-            const int32_t t = index_->tileOf(x >> kTileShift, y >> kTileShift);
+        template <bool> int32_t locate(int32_t x, int32_t y) const {
+            return index_->tileOf(x >> kTileShift, y >> kTileShift);
+        }
+
+        template <class Emit>
+        [[gnu::always_inline]] bool visit(int32_t t, int32_t x, int32_t y, Emit&& emit) {
             if (t == kNoTile) [[unlikely]]
                 return false;
             const int n = index_->collectAround(t, x, y);
@@ -201,7 +214,6 @@ class TileIndex {
                 emit(found[i].x, found[i].y);
             return (index_->tiles_[t].row[y & kTileMask].next >> (x & kTileMask) & 1) != 0;
         }
-        void prefetchVisit(int32_t, int32_t) const {}
 
       private:
         friend class TileIndex;
@@ -254,7 +266,7 @@ class TileIndex {
     int32_t hashAdd(int32_t tx, int32_t ty);
     void placeInHash(int32_t tile);
     template <bool kPrefetch> void placeCells(ListCursor<ConwayLGCell_t>& cursor, uint64_t n);
-    void findRows();
+    void findRows(bool everyRow);
     void dropEmptyTiles();
     void addBorderTiles();
     void linkAround();

@@ -29,10 +29,10 @@ class WideIndex {
 
     struct Visitor {
         WideIndex* index;
-        template <class Emit> bool visit(int32_t x, int32_t y, Emit&& emit) {
+        template <bool> int32_t locate(int32_t, int32_t) const { return 0; }
+        template <class Emit> bool visit(int32_t, int32_t x, int32_t y, Emit&& emit) {
             return index->visit(x, y, emit);
         }
-        void prefetchVisit(int32_t, int32_t) const {}
     };
     template <class Read> void withVisitor(Read&& read) { read(Visitor{this}, std::false_type()); }
 

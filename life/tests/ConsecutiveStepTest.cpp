@@ -1,0 +1,180 @@
+// Steps of one world in a row, with nothing between them, take a shorter
+// road than a first step; these tests hold that road to the designed walks,
+// and check that any change to a list between steps sends the next step the
+// long way again.
+#include "life/ConwayLG.h"
+#include "life/ConwayLG_oracle.h"
+#include "life/tests/FailingAllocation.h"
+#include "life/tests/WorldHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <new>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+Cells soup(unsigned seed, int side, double density, int32_t x0 = 0, int32_t y0 = 0) {
+    std::mt19937 rng(seed);
+    std::bernoulli_distribution alive(density);
+    Cells cells;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            if (alive(rng))
+                cells.emplace_back(static_cast<int32_t>(int64_t{x0} + i),
+                                   static_cast<int32_t>(int64_t{y0} + j));
+    std::shuffle(cells.begin(), cells.end(), rng);
+    return cells;
+}
+
+// The designed walks' lists, generation by generation.
+std::vector<Cells> designed(const Cells& start, int generations, int32_t range = 1,
+                            int32_t birthMax = 3) {
+    World world(start);
+    world->range = range;
+    world->birthMax = birthMax;
+    std::vector<Cells> lists;
+    for (int g = 0; g < generations; ++g) {
+        ConwayLG_oracleStep(&world);
+        lists.push_back(listOf(&world));
+    }
+    return lists;
+}
+
+TEST(ConwayLGConsecutiveSteps, MatchTheDesignedWalksGenerationByGeneration) {
+    struct Case {
+        const char* name;
+        Cells start;
+        int generations;
+        int32_t range, birthMax;
+    };
+    const Case cases[] = {
+        {"soup across several tiles", soup(1, 150, 0.4), 30, 1, 3},
+        {"soup astride tile edges", soup(2, 40, 0.5, -20, 60), 40, 1, 3},
+        {"soup by the upper corner", soup(3, 30, 0.5, kMax - 29, kMax - 29), 30, 1, 3},
+        {"glider crossing tiles", {{61, 60}, {62, 61}, {60, 62}, {61, 62}, {62, 62}}, 60, 1, 3},
+        {"wider birth range", soup(4, 60, 0.3), 20, 1, 6},
+        {"range two", soup(5, 40, 0.3), 15, 2, 7},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Cells> want = designed(c.start, c.generations, c.range, c.birthMax);
+        World world(c.start);
+        world->range = c.range;
+        world->birthMax = c.birthMax;
+        for (int g = 0; g < c.generations; ++g) {
+            ConwayLG_step(&world);
+            ASSERT_EQ(listOf(&world), want[g]) << c.name << ", generation " << g + 1;
+            ASSERT_FALSE(anyDying(&world)) << c.name;
+        }
+    }
+}
+
+// Whatever is done to the list between two steps, the second step works on
+// the list as it is then.
+TEST(ConwayLGConsecutiveSteps, SeeEveryChangeMadeBetweenThem) {
+    struct Case {
+        const char* name;
+        std::function<void(World&)> change;
+    };
+    const Cells start = soup(6, 50, 0.4);
+    World other(soup(7, 20, 0.5));
+    const Case cases[] = {
+        {"a cell added", [](World& w) { ConwayLG_add(&w, 1000, 1000); }},
+        {"a cell added where the step had none", [](World& w) { ConwayLG_add(&w, -5, 25); }},
+        {"a cell removed", [](World& w) { ConwayLG_remove(&w, w->head->x, w->head->y); }},
+        {"the list cleared and refilled in another order",
+         [](World& w) {
+             Cells cells = listOf(&w);
+             std::reverse(cells.begin(), cells.end());
+             w.setList(cells);
+         }},
+        {"a copy spliced on",
+         [&](World& w) {
+             World extra({{500, 500}, {501, 500}, {502, 500}});
+             ConwayLG_copyFrom(&w, &extra);
+         }},
+        {"dying cells removed",
+         [](World& w) {
+             w->head->dying = 1;
+             ConwayLG_removeDying(&w);
+         }},
+        {"another world stepped in between", [&](World&) { ConwayLG_step(&other); }},
+        {"the range widened", [](World& w) { w->range = 2; }},
+    };
+    for (const Case& c : cases) {
+        World world(start);
+        ConwayLG_step(&world);
+        c.change(world);
+        World expected(listOf(&world));
+        expected->range = world->range;
+        ConwayLG_oracleStep(&expected);
+        ConwayLG_step(&world);
+        EXPECT_EQ(listOf(&world), listOf(&expected)) << c.name;
+    }
+}
+
+TEST(ConwayLGConsecutiveSteps, InterleavedWorldsEachFollowTheirOwnGenerations) {
+    const Cells a = soup(8, 60, 0.4), b = soup(9, 60, 0.4, 30, 30);
+    const std::vector<Cells> wantA = designed(a, 12), wantB = designed(b, 12);
+    World worldA(a), worldB(b);
+    for (int g = 0; g < 12; ++g) {
+        ConwayLG_step(&worldA);
+        if (g % 3 != 2)
+            ConwayLG_step(&worldB);
+        ConwayLG_step(&worldB);
+        const int stepsB = g + 1 + (g + 1) - (g + 1) / 3;
+        ASSERT_EQ(listOf(&worldA), wantA[g]) << "generation " << g + 1;
+        ASSERT_EQ(listOf(&worldB), wantB[stepsB - 1]) << "B after " << stepsB << " steps";
+        if (stepsB >= 11)
+            break;
+    }
+}
+
+// A step that fails after another has left its index behind leaves the
+// world as it was, and the step after it is right.
+TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
+    struct AllowanceGuard {
+        ~AllowanceGuard() { allowAllAllocations(); }
+    } guard;
+    // Births outnumber the cells, so the failing step needs new cells.
+    Cells sparse;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j)
+            sparse.emplace_back(4 * i, 4 * j);
+    const std::vector<Cells> want = designed(sparse, 2, 1, 3);
+    World expected(sparse);
+    expected->birthMin = expected->birthMax = 1;
+    ConwayLG_oracleStep(&expected);
+    ConwayLG_oracleStep(&expected);
+    int failures = 0;
+    for (long allowed = 0;; ++allowed) {
+        World world(sparse);
+        world->birthMin = world->birthMax = 1;
+        ConwayLG_step(&world);
+        const Cells before = listOf(&world);
+        failAllocationsAfter(allowed);
+        try {
+            ConwayLG_step(&world);
+        } catch (const std::bad_alloc&) {
+            allowAllAllocations();
+            ++failures;
+            ASSERT_EQ(listOf(&world), before) << "after " << allowed << " allocations";
+            ASSERT_FALSE(anyDying(&world));
+            ConwayLG_step(&world);
+            ASSERT_EQ(listOf(&world), listOf(&expected)) << "the step after the failure";
+            continue;
+        }
+        allowAllAllocations();
+        EXPECT_EQ(listOf(&world), listOf(&expected));
+        break;
+    }
+    EXPECT_GE(failures, 1);
+}
+
+} // namespace
