@@ -1,19 +1,26 @@
 #!/bin/sh
 # Builds and runs Marovine on Debian 12, installing what the build needs first.
-#   ./build.sh run       build and start the simulator
-#   ./build.sh test      build and run every test (ctest, offscreen)
-#   ./build.sh sanitize  the same tests under AddressSanitizer and UBSan
-#   ./build.sh bench     build and run the benchmarks
+#   ./build.sh run              build and start the simulator
+#   ./build.sh test             build and run every test (ctest, offscreen)
+#   ./build.sh sanitize         the same tests under AddressSanitizer and UBSan
+#   ./build.sh bench            build and run the benchmark (Golly's bgolly to compare)
+#   ./build.sh fuzz [seconds]   build the libFuzzer targets with clang++ and run
+#                               each for the given time (default 60 seconds); a
+#                               finding lands in build-fuzz/artifacts, and the
+#                               target run on that file shows it again
 set -eu
 cd "$(dirname "$0")"
 
 PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev \
 libbenchmark-dev fonts-noto-cjk"
+# clang++ 14, and its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
+FUZZERS="step_fuzzer number_text_fuzzer"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-install_missing() {
+install_missing() { # packages...
     missing=""
-    for p in $PACKAGES; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
             missing="$missing $p"
     done
@@ -32,7 +39,16 @@ build() { # build-directory, extra cmake options...
     cmake --build "$dir" -j "$JOBS"
 }
 
-install_missing
+usage() {
+    echo "usage: $0 run|test|sanitize|bench|fuzz [seconds]" >&2
+    exit 2
+}
+
+case "${1:-}" in
+bench) install_missing $PACKAGES golly ;;
+fuzz) install_missing $PACKAGES $FUZZ_PACKAGES ;;
+*) install_missing $PACKAGES ;;
+esac
 case "${1:-}" in
 run)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -54,11 +70,30 @@ sanitize)
     ;;
 bench)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    ./build/bench/marovine_bench
-    exec ./build/bench/redraw_bench
+    exec ./build/bench/marovine_bench
+    ;;
+fuzz)
+    seconds=${2:-60}
+    case $seconds in '' | *[!0-9]* | 0) usage ;; esac
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DMAROVINE_FUZZ=ON -DMAROVINE_BENCH=OFF
+    cmake --build build-fuzz -j "$JOBS" --target $FUZZERS
+    for f in $FUZZERS; do
+        # New inputs go to build-fuzz; the committed seeds are only read.
+        mkdir -p "build-fuzz/corpus/$f" build-fuzz/artifacts
+        case $f in
+        # Room for all 64 cells from the start, not only once short inputs run dry.
+        step_fuzzer) options="-max_len=224 -len_control=0" ;;
+        number_text_fuzzer) options="-dict=fuzz/number_text_fuzzer.dict" ;;
+        esac
+        echo "Fuzzing $f for $seconds seconds"
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            "./build-fuzz/fuzz/$f" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+            -artifact_prefix="build-fuzz/artifacts/$f-" $options \
+            "build-fuzz/corpus/$f" "fuzz/corpus/$f"
+    done
     ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench" >&2
-    exit 2
+    usage
     ;;
 esac

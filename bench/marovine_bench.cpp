@@ -1,241 +1,718 @@
-// Speed and memory of the Life engine's step, with the designed list walks
-// measured in the same run as the baseline.
+// Marovine's speed and memory. Every cost is stated as a ratio to a walk of
+// the very list it then steps or draws, measured in the same process right
+// before it, so the figures hold on a noisy shared machine.
+#include "bench/BenchWorld.h"
+#include "bench/Golly.h"
+#include "bench/Process.h"
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
+#include "window/TApplication.h"
+#include "window/TImage.h"
+#include "window/TTimer.h"
+#include "window/Unit_Marovine.h"
 
-#include <benchmark/benchmark.h>
+#include <QEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <malloc.h>
 #include <map>
-#include <random>
+#include <memory>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
-#include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Cells = std::vector<std::pair<int32_t, int32_t>>;
+using Clock = std::chrono::steady_clock;
 
-// `count` distinct random positions in a square twice that area: density
-// one half, in row order so the list starts out spatially coherent.
-Cells soup(int count) {
-    const int side = static_cast<int>(std::ceil(std::sqrt(2.0 * count)));
-    std::vector<int> slots(static_cast<std::size_t>(side) * side);
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        slots[i] = static_cast<int>(i);
-    std::mt19937 rng(12345);
-    std::shuffle(slots.begin(), slots.end(), rng);
-    slots.resize(count);
-    std::sort(slots.begin(), slots.end());
-    Cells cells;
-    for (int s : slots)
-        cells.emplace_back(s % side, s / side);
-    return cells;
+// Keeps the walks' checksums observable so that no pass can be dropped.
+volatile uint64_t sink;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-struct World {
-    ConwayLG_t w;
-    World() { ConwayLG_init(&w); }
-    ~World() { ConwayLG_clear(&w); }
-    void set(const Cells& cells) {
-        ConwayLG_clear(&w);
-        for (auto [x, y] : cells)
-            ConwayLG_add(&w, x, y);
-    }
-    std::size_t size() const {
-        std::size_t n = 0;
-        for (const ConwayLGCell_t* c = w.head; c; c = c->next)
-            ++n;
-        return n;
-    }
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+const std::vector<int> kSizes{1000, 10000, 100000, 1000000};
+constexpr int kAcornGenerations = 5206;
+constexpr std::size_t kAcornCells = 633;
+constexpr int kSoupGenerations = 10;
+constexpr double kCellBytes = sizeof(ConwayLGCell_t);
+
+const std::vector<std::string> kSections{"step", "tick", "rules", "oracle", "golly", "memory"};
+
+struct Options {
+    bool quick = false;
+    bool memoryChild = false;
+    std::set<std::string> sections;
 };
 
-// Negative count: the same soup with its list in random order.
-const Cells& cachedSoup(int count) {
-    static std::map<int, Cells> soups;
-    auto it = soups.find(count);
+Options options;
+
+int repetitions(std::size_t cells) {
+    if (cells >= 1000000)
+        return options.quick ? 1 : 3;
+    return options.quick ? 3 : 5;
+}
+
+std::string sizeName(std::size_t cells) {
+    std::size_t power = 0, n = cells;
+    while (n >= 10 && n % 10 == 0) {
+        n /= 10;
+        ++power;
+    }
+    return n == 1 ? "10^" + std::to_string(power) : std::to_string(cells);
+}
+
+// Faults found while measuring; each is printed when found and again at the end.
+std::vector<std::string> problems;
+
+void problem(const std::string& text) {
+    std::printf("PROBLEM: %s\n", text.c_str());
+    std::fflush(stdout);
+    problems.push_back(text);
+}
+
+const Cells& cachedSoup(int cells, bool rows = false) {
+    static std::map<std::pair<int, bool>, Cells> soups;
+    auto it = soups.find({cells, rows});
     if (it == soups.end()) {
-        Cells cells = soup(count < 0 ? -count : count);
-        if (count < 0) {
-            std::mt19937 rng(777);
-            std::shuffle(cells.begin(), cells.end(), rng);
-        }
-        it = soups.emplace(count, std::move(cells)).first;
+        Cells made = rows ? rowOrdered(cachedSoup(cells)) : soup(cells);
+        it = soups.emplace(std::pair(cells, rows), std::move(made)).first;
     }
     return it->second;
 }
 
-// One generation from a fresh soup per iteration; building the soup is not timed.
-template <void (*Step)(ConwayLG_t*)> void stepSoup(benchmark::State& state) {
-    const Cells& cells = cachedSoup(static_cast<int>(state.range(0)));
-    World world;
-    double seconds = 0, cellsStepped = 0;
-    for (auto _ : state) {
-        world.set(cells);
-        const auto start = std::chrono::steady_clock::now();
-        Step(&world.w);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        seconds += elapsed.count();
-        cellsStepped += static_cast<double>(cells.size());
+// ns per cell of one walk of this list. An untimed pass counts the cells
+// first, so the timed passes find the list as warm as the cost after them
+// does; there are enough of them to stand well above the clock's grain.
+double walkNsPerCell(const ConwayLG_t& world) {
+    const std::size_t cells = walk(world).cells;
+    if (cells == 0)
+        return 0;
+    const std::size_t passes = std::max<std::size_t>(1, 200000 / cells);
+    uint64_t checksum = 0;
+    const auto start = Clock::now();
+    for (std::size_t p = 0; p < passes; ++p)
+        checksum += walk(world).checksum;
+    const double seconds = secondsSince(start);
+    sink = checksum;
+    return 1e9 * seconds / static_cast<double>(passes * cells);
+}
+
+// A measured cost beside the walk of the same list, over the repetitions.
+struct Row {
+    std::vector<double> walkNs; // per cell
+    std::vector<double> costNs; // per cell of the input
+    std::size_t cellsAfter = 0;
+    double walk() const { return median(walkNs); }
+    double cost() const { return median(costNs); }
+    // The median over repetitions of the cost over the walk measured just before it.
+    double walks() const {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < costNs.size(); ++i)
+            ratios.push_back(costNs[i] / walkNs[i]);
+        return median(ratios);
     }
-    state.counters["ns_per_cell"] = 1e9 * seconds / cellsStepped;
-    state.counters["cells_after"] = static_cast<double>(world.size());
-}
-
-void BM_Step(benchmark::State& state) {
-    stepSoup<ConwayLG_step>(state);
-}
-BENCHMARK(BM_Step)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(
-    benchmark::kMicrosecond);
-
-// The list in random order: neighbours in the list are no longer neighbours
-// on the grid, which is the worst case for the step's locality.
-void BM_StepShuffled(benchmark::State& state) {
-    state.SetLabel("list in random order");
-    stepSoup<ConwayLG_step>(state);
-}
-BENCHMARK(BM_StepShuffled)
-    ->Arg(-10000)
-    ->Arg(-1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_Oracle(benchmark::State& state) {
-    stepSoup<ConwayLG_oracleStep>(state);
-}
-BENCHMARK(BM_Oracle)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Oracle)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// The acorn from 7 cells to its 633-cell ash at generation 5206.
-void BM_Acorn(benchmark::State& state) {
-    const Cells acorn{{1, 0}, {3, 1}, {0, 2}, {1, 2}, {4, 2}, {5, 2}, {6, 2}};
-    World world;
-    double cellsStepped = 0;
-    for (auto _ : state) {
-        world.set(acorn);
-        for (int g = 0; g < 5206; ++g) {
-            cellsStepped += static_cast<double>(world.size());
-            ConwayLG_step(&world.w);
-        }
-    }
-    if (world.size() != 633)
-        state.SkipWithError("the acorn did not end with 633 cells");
-    state.counters["cells_per_run_stepped"] =
-        cellsStepped / static_cast<double>(state.iterations());
-    // Seconds per cell stepped and per generation, shown with SI prefixes.
-    state.counters["time_per_cell"] =
-        benchmark::Counter(cellsStepped, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["time_per_generation"] =
-        benchmark::Counter(5206.0 * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_Acorn)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time so that the ratio to the baseline can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median stands for the run; otherwise the one run.
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[name] = run.GetAdjustedRealTime();
-                fromMedian_.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && !fromMedian_.count(name)) {
-                times_[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        for (const char* cells : {"1000", "10000"}) {
-            const std::string suffix = std::string("/") + cells;
-            auto engine = times_.find("BM_Step" + suffix + "/manual_time");
-            auto oracle = times_.find("BM_Oracle" + suffix + "/manual_time");
-            if (oracle == times_.end())
-                oracle = times_.find("BM_Oracle" + suffix + "/iterations:2/manual_time");
-            if (engine != times_.end() && oracle != times_.end())
-                std::printf("step speed-up over the designed walks at %s cells: %.0f times\n",
-                            cells, oracle->second / engine->second);
-        }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-    std::set<std::string> fromMedian_;
 };
 
-long kilobytes(const char* field) {
+struct Rule {
+    int32_t range, surviveMin, surviveMax, birthMin, birthMax;
+};
+constexpr Rule kClassic{1, 2, 3, 3, 3};
+
+// One generation of a fresh copy of the cells per repetition; only the step is timed.
+Row measureStep(const Cells& cells, const Rule& rule, int reps,
+                void (*step)(ConwayLG_t*) = ConwayLG_step) {
+    Row row;
+    World world;
+    world.w.range = rule.range;
+    world.w.surviveMin = rule.surviveMin;
+    world.w.surviveMax = rule.surviveMax;
+    world.w.birthMin = rule.birthMin;
+    world.w.birthMax = rule.birthMax;
+    for (int r = 0; r < reps; ++r) {
+        setList(&world.w, cells);
+        row.walkNs.push_back(walkNsPerCell(world.w));
+        const auto start = Clock::now();
+        step(&world.w);
+        row.costNs.push_back(1e9 * secondsSince(start) / static_cast<double>(cells.size()));
+        row.cellsAfter = walk(world.w).cells;
+    }
+    return row;
+}
+
+void printStepRow(const std::string& cells, const std::string& order, const Row& row) {
+    std::printf("%9s  %-8s %12.2f %13.1f %9.2f %12zu\n", cells.c_str(), order.c_str(), row.walk(),
+                row.cost(), row.walks(), row.cellsAfter);
+}
+
+// Results that one section measures and another compares or sums up.
+struct Results {
+    std::map<int, Row> step; // random order, classic rule
+    std::optional<double> soupMsPerGeneration;
+    std::size_t soupPopulation = 0;
+    std::optional<double> acornMsPerGeneration;
+    std::map<std::pair<int, double>, Row> tick;
+    std::optional<double> quickLifeSoupMs, quickLifeAcornMs;
+    std::optional<double> peakBytesPerCell, settledRatio;
+};
+
+Results results;
+
+// The 10^6 soup run ten generations in a row, ms per generation.
+void measureSoupGenerations() {
+    if (results.soupMsPerGeneration)
+        return;
+    const Cells& cells = cachedSoup(1000000);
+    World world;
+    std::vector<double> ms;
+    for (int r = 0; r < repetitions(cells.size()); ++r) {
+        setList(&world.w, cells);
+        const auto start = Clock::now();
+        for (int g = 0; g < kSoupGenerations; ++g)
+            ConwayLG_step(&world.w);
+        ms.push_back(1e3 * secondsSince(start) / kSoupGenerations);
+        results.soupPopulation = walk(world.w).cells;
+    }
+    results.soupMsPerGeneration = median(ms);
+}
+
+void measureAcorn() {
+    if (results.acornMsPerGeneration)
+        return;
+    World world;
+    std::vector<double> ms;
+    for (int r = 0; r < repetitions(7); ++r) {
+        setList(&world.w, acorn());
+        const auto start = Clock::now();
+        for (int g = 0; g < kAcornGenerations; ++g)
+            ConwayLG_step(&world.w);
+        ms.push_back(1e3 * secondsSince(start) / kAcornGenerations);
+        const std::size_t population = walk(world.w).cells;
+        if (population != kAcornCells)
+            problem("the acorn has " + std::to_string(population) + " cells at generation " +
+                    std::to_string(kAcornGenerations) + ", not " + std::to_string(kAcornCells));
+    }
+    results.acornMsPerGeneration = median(ms);
+}
+
+void stepSection() {
+    std::vector<std::pair<int, Row>> rowOrder;
+    for (int n : kSizes) {
+        results.step[n] = measureStep(cachedSoup(n), kClassic, repetitions(n));
+        if (n == 10000 || n == 1000000)
+            rowOrder.emplace_back(n, measureStep(cachedSoup(n, true), kClassic, repetitions(n)));
+    }
+
+    std::printf("\n== Walk: one pass along the list of soup(N), random order ==\n");
+    std::printf("%9s %12s\n", "cells", "ns/cell");
+    for (int n : kSizes)
+        std::printf("%9s %12.2f\n", sizeName(n).c_str(), results.step.at(n).walk());
+    std::printf("(measured right before each step below, on the list it then steps)\n");
+
+    std::printf("\n== Step: ConwayLG_step, first generation of a fresh soup(N), rule (1,2,3,3,3) "
+                "==\n");
+    std::printf("%9s  %-8s %12s %13s %9s %12s\n", "cells", "order", "walk ns/cell", "step ns/cell",
+                "walks", "cells after");
+    for (int n : kSizes)
+        printStepRow(sizeName(n), "random", results.step.at(n));
+    for (const auto& [n, row] : rowOrder)
+        printStepRow(sizeName(n), "rows", row);
+    std::printf("(ns per cell of the input; walks = step time / walk time of the same list)\n");
+
+    measureSoupGenerations();
+    measureAcorn();
+    std::printf("\nsoup(10^6), %d generations in a row: %.2f ms per generation, %zu cells after\n",
+                kSoupGenerations, *results.soupMsPerGeneration, results.soupPopulation);
+    std::printf("acorn to generation %d: %.1f us per generation, %.1f ms in all\n",
+                kAcornGenerations, 1e3 * *results.acornMsPerGeneration,
+                *results.acornMsPerGeneration * kAcornGenerations);
+}
+
+void rulesSection() {
+    const int n = 100000;
+    const std::vector<Rule> rules{kClassic, {1, 2, 3, 3, 6}, {2, 4, 8, 5, 7}, {3, 5, 20, 6, 9}};
+    std::printf("\n== Other rules and ranges: step of soup(10^5), random order ==\n");
+    std::printf("%-16s %12s %13s %9s %12s\n", "rule (r,s,S,b,B)", "walk ns/cell", "step ns/cell",
+                "walks", "cells after");
+    for (const Rule& rule : rules) {
+        const Row row = measureStep(cachedSoup(n), rule, repetitions(n));
+        const std::string name =
+            "(" + std::to_string(rule.range) + "," + std::to_string(rule.surviveMin) + "," +
+            std::to_string(rule.surviveMax) + "," + std::to_string(rule.birthMin) + "," +
+            std::to_string(rule.birthMax) + ")";
+        std::printf("%-16s %12.2f %13.1f %9.2f %12zu\n", name.c_str(), row.walk(), row.cost(),
+                    row.walks(), row.cellsAfter);
+    }
+    std::printf("(r = range, s..S = survive, b..B = birth; the first row is the classic rule)\n");
+}
+
+void oracleSection() {
+    const int n = 1000;
+    const Cells& cells = cachedSoup(n);
+    World engine, designed;
+    setList(&engine.w, cells);
+    setList(&designed.w, cells);
+    ConwayLG_step(&engine.w);
+    ConwayLG_oracleStep(&designed.w);
+    if (listOf(engine.w) != listOf(designed.w))
+        problem("ConwayLG_step and ConwayLG_oracleStep disagree on soup(10^3)");
+
+    const Row fast = measureStep(cells, kClassic, repetitions(n));
+    const Row slow = measureStep(cells, kClassic, repetitions(n), ConwayLG_oracleStep);
+    std::printf("\n== Designed walks: ConwayLG_oracleStep of soup(10^3) ==\n");
+    std::printf("%-18s %12s %13s %9s\n", "", "walk ns/cell", "step ns/cell", "walks");
+    std::printf("%-18s %12.2f %13.1f %9.2f\n", "ConwayLG_step", fast.walk(), fast.cost(),
+                fast.walks());
+    std::printf("%-18s %12.2f %13.1f %9.0f\n", "oracle", slow.walk(), slow.cost(), slow.walks());
+    std::printf("speed-up of the step over the designed walks: %.0f times%s\n",
+                slow.cost() / fast.cost(),
+                listOf(engine.w) == listOf(designed.w) ? " (same cells in the same order)" : "");
+}
+
+// Counts the paint events the image is sent, to show that a repaint ran.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The real window, shown offscreen, made on first use.
+struct Window {
+    int argc = 1;
+    char name[15] = "marovine_bench";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<TApplication> application;
+    std::unique_ptr<TForm_Marovine> form;
+    PaintCounter counter;
+
+    bool open() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<TApplication>(argc, argv);
+        form = std::make_unique<TForm_Marovine>(nullptr);
+        Form_Marovine = form.get();
+        form->show();
+        const auto start = Clock::now();
+        while (!(form->windowHandle() && form->windowHandle()->isExposed()) &&
+               secondsSince(start) < 10)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+        if (!form->windowHandle() || !form->windowHandle()->isExposed()) {
+            problem("the window was not exposed offscreen");
+            return false;
+        }
+        if (form->Image_ConwayLG->width() != 428 || form->Image_ConwayLG->height() != 428) {
+            problem("the drawing area is " + std::to_string(form->Image_ConwayLG->width()) + "x" +
+                    std::to_string(form->Image_ConwayLG->height()) + ", not 428x428");
+            return false;
+        }
+        form->Image_ConwayLG->installEventFilter(&counter);
+        return true;
+    }
+    ~Window() {
+        form.reset();
+        Form_Marovine = nullptr;
+    }
+};
+
+// The window's timer tick with the repaint it asks for made to happen now;
+// state.current is reset to the cells before each, untimed.
+Row measureTick(Window& window, const Cells& cells, double scale, int reps, int* timedPaints) {
+    TForm_Marovine& form = *window.form;
+    form.state.scale = scale;
+    Vector2_set(&form.state.offset, 0.0, 0.0);
+    Row row;
+    for (int r = 0; r < reps; ++r) {
+        setList(&form.state.current, cells);
+        QCoreApplication::processEvents();
+        row.walkNs.push_back(walkNsPerCell(form.state.current));
+        const int paintsBefore = window.counter.paints;
+        const auto start = Clock::now();
+        form.Timer_ConwayLGTimer(form.Timer_ConwayLG);
+        form.Image_ConwayLG->repaint();
+        row.costNs.push_back(1e9 * secondsSince(start) / static_cast<double>(cells.size()));
+        *timedPaints += window.counter.paints - paintsBefore;
+        if (window.counter.paints == paintsBefore)
+            problem("no paint event reached the image during a tick of " +
+                    std::to_string(cells.size()) + " cells");
+        row.cellsAfter = walk(form.state.current).cells;
+        QCoreApplication::processEvents();
+    }
+    ConwayLG_clear(&form.state.current);
+    return row;
+}
+
+// The share of the cells whose centres the view puts on the picture.
+double shareOnPicture(const TForm_Marovine& form, const Cells& cells) {
+    const int w = form.Image_ConwayLG->width(), h = form.Image_ConwayLG->height();
+    std::size_t on = 0;
+    for (auto [x, y] : cells) {
+        Vector2_t p;
+        Vector2_set(&p, x, y);
+        Vector2_apply(&p, form.view);
+        on += p.x >= 0 && p.x < w && p.y >= 0 && p.y < h;
+    }
+    return static_cast<double>(on) / static_cast<double>(cells.size());
+}
+
+void tickSection() {
+    Window window;
+    if (!window.open())
+        return;
+    std::printf("\n== Tick: the window's timer tick (draw, then step) and its repaint ==\n");
+    std::printf("%9s %6s %12s %10s %12s %9s %12s %11s\n", "cells", "scale", "walk ns/cell",
+                "ms/tick", "tick ns/cell", "walks", "cells after", "on picture");
+    int ticks = 0, paints = 0;
+    for (int n : kSizes) {
+        for (double scale : {10.0, 0.3}) {
+            const Row row = measureTick(window, cachedSoup(n), scale, repetitions(n), &paints);
+            ticks += static_cast<int>(row.costNs.size());
+            results.tick[{n, scale}] = row;
+            std::printf("%9s %6.1f %12.2f %10.3f %12.1f %9.2f %12zu %10.1f%%\n",
+                        sizeName(n).c_str(), scale, row.walk(), row.cost() * n * 1e-6, row.cost(),
+                        row.walks(), row.cellsAfter,
+                        100 * shareOnPicture(*window.form, cachedSoup(n)));
+        }
+    }
+    std::printf("(drawing area %dx%d, offset (0,0), offscreen; scale 10 draws ellipses, 0.3 "
+                "points; on picture: cells whose centres land on it; %d paint events in %d timed "
+                "ticks)\n",
+                window.form->Image_ConwayLG->width(), window.form->Image_ConwayLG->height(), paints,
+                ticks);
+}
+
+void gollySection() {
+    const std::string bgolly = findOnPath("bgolly");
+    std::printf("\n== Golly's QuickLife (bgolly) on the same worlds ==\n");
+    if (bgolly.empty()) {
+        std::printf("bgolly is not on the PATH: no QuickLife comparison (Debian's golly package "
+                    "has it)\n");
+        return;
+    }
+    measureSoupGenerations();
+    measureAcorn();
+    struct Case {
+        const char* name;
+        const Cells* cells;
+        int generations;
+        double ours;
+        std::size_t ourPopulation;
+        int runs;
+        std::optional<double>* quickLife;
+    };
+    const Cells acornCells = acorn();
+    const std::vector<Case> cases{
+        {"soup(10^6)", &cachedSoup(1000000), kSoupGenerations, *results.soupMsPerGeneration,
+         results.soupPopulation, repetitions(1000000), &results.quickLifeSoupMs},
+        {"acorn", &acornCells, kAcornGenerations, *results.acornMsPerGeneration, kAcornCells,
+         repetitions(7), &results.quickLifeAcornMs}};
+    std::printf("%-11s %6s %13s %13s %8s %12s %12s\n", "world", "gens", "ours ms/gen", "QL ms/gen",
+                "ours/QL", "ours cells", "QL cells");
+    for (const Case& c : cases) {
+        const QuickLifeResult ql = measureQuickLife(bgolly, *c.cells, c.generations, c.runs);
+        if (!ql.ok) {
+            problem(std::string("bgolly on ") + c.name + ": " + ql.error);
+            continue;
+        }
+        const double theirs = median(ql.msPerGeneration);
+        std::printf("%-11s %6d %13.4f %13.4f %8.1f %12zu %12lld\n", c.name, c.generations, c.ours,
+                    theirs, c.ours / theirs, c.ourPopulation,
+                    static_cast<long long>(ql.population));
+        // Times of different results are no comparison.
+        if (ql.population == static_cast<int64_t>(c.ourPopulation))
+            *c.quickLife = theirs;
+        else
+            problem(std::string("POPULATION MISMATCH on ") + c.name + " at generation " +
+                    std::to_string(c.generations) + ": ours " + std::to_string(c.ourPopulation) +
+                    ", QuickLife " + std::to_string(ql.population));
+    }
+    std::printf("(%s -a QuickLife -r B3/S23 -b -q -m GENS on a Life 1.06 file; its time from the "
+                "timestamp after loading to the one after the run; populations from one more run "
+                "without -q)\n",
+                bgolly.c_str());
+}
+
+long statusKb(const char* field) {
     std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
+    const std::string prefix = field;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
     return -1;
 }
 
-// Resident memory per live cell around a world of 10^6 cells. Runs before
-// the timings, in a fresh process, so memory freed by them cannot hide the
-// world's own.
-void reportMemory() {
-    const Cells cells = soup(1000000);
-    // Memory freed while making the soup would otherwise stay resident and
-    // take the first cell blocks for free.
-    malloc_trim(0);
-    const long before = kilobytes("VmRSS:");
-    World world;
-    for (auto [x, y] : cells)
-        ConwayLG_add(&world.w, x, y);
-    const long built = kilobytes("VmRSS:");
-    auto perCell = [&](long kb, std::size_t n) {
-        return 1024.0 * static_cast<double>(kb - before) / static_cast<double>(n);
-    };
-    std::printf("memory: %zu cells built: %.1f bytes per cell resident\n", cells.size(),
-                perCell(built, cells.size()));
+// Runs in a process of its own: measures, prints its table, and ends with a
+// line of figures for the summary.
+int memoryChild() {
+    constexpr int kCells = 1000000;
+    // Generations between two looks at the population's range, and the cap.
+    constexpr int kWindow = 500;
+    constexpr int kCap = 16000;
 
-    // The peak of one step, from the high-water mark reset just before it.
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long hwmBefore = kilobytes("VmHWM:");
-    ConwayLG_step(&world.w);
-    const long peak = kilobytes("VmHWM:");
-    std::printf("memory: peak during the first step: %.1f bytes per cell of the %zu stepped%s\n",
-                perCell(peak, cells.size()), cells.size(),
-                hwmBefore <= built + 1024
-                    ? ""
-                    : " (high-water mark not reset: peak of the whole run so far)");
-    for (int g = 1; g < 10; ++g)
-        ConwayLG_step(&world.w);
-    const long steady = kilobytes("VmRSS:");
-    const std::size_t alive = world.size();
-    std::printf("memory: after 10 steps, %zu cells: %.1f bytes per live cell, %.1f per cell of the "
-                "first generation\n",
-                alive, perCell(steady, alive), perCell(steady, cells.size()));
-    // What of that the C library keeps from freed step scratch.
+    const Cells cells = soup(kCells);
+    // The soup's own scratch is freed here, before any cell exists: trimmed so
+    // that it cannot lend the world resident memory for free.
     malloc_trim(0);
-    const long trimmed = kilobytes("VmRSS:");
-    std::printf("memory: the same after malloc_trim: %.1f bytes per live cell\n",
-                perCell(trimmed, alive));
+    const long before = statusKb("VmRSS:");
+    auto bytesPerCell = [&](long kb, std::size_t live) {
+        return 1024.0 * static_cast<double>(kb - before) / static_cast<double>(live);
+    };
+
+    World world;
+    setList(&world.w, cells);
+    const long built = statusKb("VmRSS:");
+    std::printf("%-40s %10s %12s %10s\n", "", "live cells", "bytes/cell", "x 24 bytes");
+    auto print = [&](const char* what, std::size_t live, double bytes) {
+        std::printf("%-40s %10zu %12.1f %10.2f\n", what, live, bytes, bytes / kCellBytes);
+    };
+    print("built", cells.size(), bytesPerCell(built, cells.size()));
+
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const bool reset = statusKb("VmHWM:") <= statusKb("VmRSS:") + 64;
+    ConwayLG_step(&world.w);
+    const long peak = statusKb("VmHWM:");
+    const double peakBytes = bytesPerCell(peak, cells.size());
+    print("peak of the first step (per input cell)", cells.size(), peakBytes);
+    if (!reset)
+        std::printf("PROBLEM: the high-water mark could not be reset; the peak is the "
+                    "process's\n");
+
+    std::ostringstream figures;
+    figures << "=figures peak=" << peakBytes;
+    if (!options.quick) {
+        // Settled: the population's least and greatest over a window of
+        // generations are those of the window before; oscillators and
+        // escaping gliders then change nothing more.
+        const auto start = Clock::now();
+        int generation = 1, settledAt = 0;
+        std::size_t low = SIZE_MAX, high = 0, lastLow = 0, lastHigh = 0;
+        while (generation < kCap) {
+            ConwayLG_step(&world.w);
+            ++generation;
+            const std::size_t population = walk(world.w).cells;
+            low = std::min(low, population);
+            high = std::max(high, population);
+            if (generation % kWindow == 0) {
+                if (low == lastLow && high == lastHigh) {
+                    settledAt = generation;
+                    break;
+                }
+                lastLow = low;
+                lastHigh = high;
+                low = SIZE_MAX;
+                high = 0;
+            }
+        }
+        const double seconds = secondsSince(start);
+        const long settled = statusKb("VmRSS:");
+        const std::size_t live = walk(world.w).cells;
+        const double settledBytes = bytesPerCell(settled, live);
+        print("after the soup died down", live, settledBytes);
+        malloc_trim(0);
+        const long trimmed = statusKb("VmRSS:");
+        print("  the same after malloc_trim(0) (info)", live, bytesPerCell(trimmed, live));
+        if (settledAt)
+            std::printf("(died down: population range over generations %d..%d the same as over "
+                        "the %d before; %d generations stepped in %.1f s)\n",
+                        settledAt - kWindow + 1, settledAt, kWindow, generation, seconds);
+        else
+            std::printf("PROBLEM: the population had not settled by generation %d (the cap, "
+                        "%.1f s); figures taken there\n",
+                        kCap, seconds);
+        figures << " settled=" << settledBytes / kCellBytes << " settledAt=" << settledAt;
+    } else {
+        std::printf("(died down: not measured with --quick)\n");
+    }
+    std::printf("(RSS above the resident size before the first cell, %ld KiB; peak from VmHWM "
+                "reset through /proc/self/clear_refs)\n",
+                before);
+    std::printf("%s\n", figures.str().c_str());
+    return 0;
+}
+
+void memorySection() {
+    std::printf("\n== Memory: soup(10^6) in a fresh process ==\n");
+    std::fflush(stdout);
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        problem("cannot find this program's own file to run the memory section");
+        return;
+    }
+    self[length] = '\0';
+    std::vector<std::string> arguments{"--memory-child"};
+    if (options.quick)
+        arguments.push_back("--quick");
+    const ProcessResult child = runProgram(self, arguments, [](const std::string& line) {
+        if (line.rfind("=figures", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            for (std::string word; words >> word;) {
+                const std::size_t eq = word.find('=');
+                if (eq == std::string::npos)
+                    continue;
+                const std::string key = word.substr(0, eq);
+                const double value = std::atof(word.c_str() + eq + 1);
+                if (key == "peak")
+                    results.peakBytesPerCell = value;
+                else if (key == "settled")
+                    results.settledRatio = value;
+            }
+        } else {
+            if (line.rfind("PROBLEM: ", 0) == 0)
+                problems.push_back(line.substr(9));
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        }
+    });
+    if (!child.started || child.exitCode != 0)
+        problem("the memory process failed (exit status " + std::to_string(child.exitCode) + ")");
+}
+
+void summaryLine(const std::string& what, std::optional<double> value, const char* unit,
+                 double goal, const char* goalText) {
+    char measured[64] = "not measured";
+    if (value)
+        std::snprintf(measured, sizeof measured, "%.2f %s", *value, unit);
+    std::printf("%-40s %-24s %-22s %s\n", what.c_str(), measured, goalText,
+                !value ? "" : (*value <= goal ? "met" : "missed"));
+}
+
+std::optional<double> walksOf(const std::map<int, Row>& rows, int n) {
+    auto it = rows.find(n);
+    return it == rows.end() ? std::nullopt : std::optional(it->second.walks());
+}
+
+std::optional<double> tickWalks(int n, double scale) {
+    auto it = results.tick.find({n, scale});
+    return it == results.tick.end() ? std::nullopt : std::optional(it->second.walks());
+}
+
+std::optional<double> ratio(std::optional<double> ours, std::optional<double> theirs) {
+    if (!ours || !theirs)
+        return std::nullopt;
+    return *ours / *theirs;
+}
+
+void summary() {
+    std::printf("\n== Summary of the goals ==\n");
+    std::printf("%-40s %-24s %-22s\n", "", "measured", "goal");
+    summaryLine("step at 10^6", walksOf(results.step, 1000000), "walks", 4, "at most 4 walks");
+    summaryLine("step at 10^4", walksOf(results.step, 10000), "walks", 6, "at most 6 walks");
+    summaryLine("tick at 10^6, scale 10", tickWalks(1000000, 10.0), "walks", 6, "at most 6 walks");
+    summaryLine("tick at 10^6, scale 0.3", tickWalks(1000000, 0.3), "walks", 6, "at most 6 walks");
+    summaryLine("tick at 10^4, scale 10", tickWalks(10000, 10.0), "walks", 10, "at most 10 walks");
+    summaryLine("tick at 10^4, scale 0.3", tickWalks(10000, 0.3), "walks", 10, "at most 10 walks");
+    summaryLine("soup(10^6) per generation / QuickLife",
+                ratio(results.soupMsPerGeneration, results.quickLifeSoupMs), "x", 8, "within 8x");
+    summaryLine("acorn to 5206 / QuickLife",
+                ratio(results.acornMsPerGeneration, results.quickLifeAcornMs), "x", 3, "within 3x");
+    summaryLine("peak of a 10^6 step", results.peakBytesPerCell, "bytes/cell", 28,
+                "at most 28 bytes/cell");
+    summaryLine("after the soup died down", results.settledRatio, "x 24 bytes", 2, "within 2x");
+}
+
+void usage(FILE* to) {
+    std::fprintf(to, "usage: marovine_bench [--quick] [--section=NAME[,NAME...]]...\n"
+                     "  sections: step (with the walks; also called walk) tick rules oracle golly\n"
+                     "            memory (default: all)\n"
+                     "  --quick   fewer repetitions (3, and 1 at 10^6 cells) and no wait for the\n"
+                     "            soup to die down in the memory section\n");
+}
+
+bool parseOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--quick") {
+            options.quick = true;
+        } else if (arg == "--memory-child") {
+            options.memoryChild = true;
+        } else if (arg.rfind("--section=", 0) == 0) {
+            std::istringstream names(arg.substr(10));
+            for (std::string name; std::getline(names, name, ',');) {
+                if (name == "walk")
+                    name = "step"; // the walks are measured with the steps
+                if (std::find(kSections.begin(), kSections.end(), name) == kSections.end()) {
+                    std::fprintf(stderr, "unknown section: %s\n", name.c_str());
+                    return false;
+                }
+                options.sections.insert(name);
+            }
+        } else {
+            std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
+            return false;
+        }
+    }
+    if (options.sections.empty())
+        options.sections.insert(kSections.begin(), kSections.end());
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    reportMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") {
+            usage(stdout);
+            return 0;
+        }
+    if (!parseOptions(argc, argv)) {
+        usage(stderr);
+        return 2;
+    }
+    try {
+        if (options.memoryChild)
+            return memoryChild();
+
+        const auto start = Clock::now();
+        std::printf("Marovine benchmark: every cost beside a walk of the same list, measured in "
+                    "this run.\n");
+        std::printf("walk: one pass from head along next reading x and y of every cell.\n");
+        std::printf("soup(N): N distinct positions uniform in a square of side ceil(sqrt(2N)) "
+                    "centred on (0,0), added in random order.\n");
+        std::printf("Medians of %d repetitions (%d at 10^6 cells); walks = the median over "
+                    "repetitions of cost / walk of the list in that repetition.\n",
+                    repetitions(1000), repetitions(1000000));
+        std::fflush(stdout);
+
+        const std::vector<std::pair<std::string, void (*)()>> sections{
+            {"step", stepSection},     {"tick", tickSection},   {"rules", rulesSection},
+            {"oracle", oracleSection}, {"golly", gollySection}, {"memory", memorySection}};
+        for (const auto& [name, run] : sections) {
+            if (options.sections.count(name)) {
+                run();
+                std::fflush(stdout);
+            }
+        }
+        summary();
+        std::printf("\n%zu problem(s); whole run %.0f s\n", problems.size(), secondsSince(start));
+        for (const std::string& p : problems)
+            std::printf("PROBLEM: %s\n", p.c_str());
+    } catch (const std::exception& e) {
+        std::printf("PROBLEM: the benchmark stopped: %s\n", e.what());
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    }
+    return problems.empty() ? 0 : 1;
 }

@@ -1,0 +1,47 @@
+// The worlds the benchmark measures and the walk every cost is divided by.
+#pragma once
+
+#include "life/ConwayLG.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+using Cells = std::vector<std::pair<int32_t, int32_t>>;
+
+// `count` distinct positions drawn uniformly from a square of side
+// ceil(sqrt(2 * count)) centred on (0, 0), so about half its positions are
+// live, in the random order they were drawn: a drawn and evolved pattern's
+// list has no spatial order either. The same count always gives the same soup.
+Cells soup(int count);
+
+// The same positions sorted by row, then column.
+Cells rowOrdered(Cells cells);
+
+// The 7-cell acorn.
+Cells acorn();
+
+// A world that frees its cells when it goes.
+struct World {
+    ConwayLG_t w;
+    World() { ConwayLG_init(&w); }
+    ~World() { ConwayLG_clear(&w); }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+};
+
+// Replaces the world's list with these cells, reading front to back as given;
+// the rule fields are kept.
+void setList(ConwayLG_t* world, const Cells& frontToBack);
+
+struct WalkResult {
+    std::size_t cells;
+    uint64_t checksum; // depends on every x and y, so the walk cannot be dropped
+};
+
+// One pass from head along next, reading x and y of every cell.
+WalkResult walk(const ConwayLG_t& world);
+
+// The cells of the list, front to back.
+Cells listOf(const ConwayLG_t& world);

@@ -1,0 +1,21 @@
+// Running another program without a shell, its output read line by line.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The first executable file called `name` in the directories of PATH, or an
+// empty string.
+std::string findOnPath(const std::string& name);
+
+struct ProcessResult {
+    bool started = false;
+    int exitCode = -1;  // -1 when the program did not exit normally
+    std::string output; // standard output and standard error together
+};
+
+// Runs `path` with these arguments (argv[0] is `path`), passing every line it
+// prints to onLine, if given, as it comes.
+ProcessResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::function<void(const std::string&)>& onLine = nullptr);
