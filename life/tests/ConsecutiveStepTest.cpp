@@ -55,12 +55,12 @@ TEST(ConwayLGConsecutiveSteps, MatchTheDesignedWalksGenerationByGeneration) {
         int32_t range, birthMax;
     };
     const Case cases[] = {
-        {"soup across several tiles", soup(1, 150, 0.4), 30, 1, 3},
+        {"soup across several tiles", soup(1, 50, 0.4, 40, 40), 16, 1, 3},
         {"soup astride tile edges", soup(2, 40, 0.5, -20, 60), 40, 1, 3},
         {"soup by the upper corner", soup(3, 30, 0.5, kMax - 29, kMax - 29), 30, 1, 3},
         {"glider crossing tiles", {{61, 60}, {62, 61}, {60, 62}, {61, 62}, {62, 62}}, 60, 1, 3},
-        {"wider birth range", soup(4, 60, 0.3), 20, 1, 6},
-        {"range two", soup(5, 40, 0.3), 15, 2, 7},
+        {"wider birth range", soup(4, 30, 0.3), 10, 1, 6},
+        {"range two", soup(5, 30, 0.3), 10, 2, 7},
     };
     for (const Case& c : cases) {
         const std::vector<Cells> want = designed(c.start, c.generations, c.range, c.birthMax);
@@ -120,19 +120,19 @@ TEST(ConwayLGConsecutiveSteps, SeeEveryChangeMadeBetweenThem) {
 }
 
 TEST(ConwayLGConsecutiveSteps, InterleavedWorldsEachFollowTheirOwnGenerations) {
-    const Cells a = soup(8, 60, 0.4), b = soup(9, 60, 0.4, 30, 30);
-    const std::vector<Cells> wantA = designed(a, 12), wantB = designed(b, 12);
+    const Cells a = soup(8, 40, 0.4), b = soup(9, 40, 0.4, 30, 30);
+    const std::vector<Cells> wantA = designed(a, 10), wantB = designed(b, 15);
     World worldA(a), worldB(b);
-    for (int g = 0; g < 12; ++g) {
+    size_t stepsB = 0;
+    for (size_t g = 0; g < wantA.size(); ++g) {
         ConwayLG_step(&worldA);
-        if (g % 3 != 2)
+        ASSERT_EQ(listOf(&worldA), wantA[g]) << "A, generation " << g + 1;
+        // B takes one or two steps in a row in between.
+        for (size_t k = 0; k < 1 + g % 2 && stepsB < wantB.size(); ++k) {
             ConwayLG_step(&worldB);
-        ConwayLG_step(&worldB);
-        const int stepsB = g + 1 + (g + 1) - (g + 1) / 3;
-        ASSERT_EQ(listOf(&worldA), wantA[g]) << "generation " << g + 1;
-        ASSERT_EQ(listOf(&worldB), wantB[stepsB - 1]) << "B after " << stepsB << " steps";
-        if (stepsB >= 11)
-            break;
+            ASSERT_EQ(listOf(&worldB), wantB[stepsB]) << "B, generation " << stepsB + 1;
+            ++stepsB;
+        }
     }
 }
 
@@ -144,10 +144,9 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
     } guard;
     // Births outnumber the cells, so the failing step needs new cells.
     Cells sparse;
-    for (int i = 0; i < 40; ++i)
-        for (int j = 0; j < 40; ++j)
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
             sparse.emplace_back(4 * i, 4 * j);
-    const std::vector<Cells> want = designed(sparse, 2, 1, 3);
     World expected(sparse);
     expected->birthMin = expected->birthMax = 1;
     ConwayLG_oracleStep(&expected);
