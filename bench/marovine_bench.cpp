@@ -339,21 +339,28 @@ struct Window {
 };
 
 // The window's timer tick with the repaint it asks for made to happen now;
-// state.current is reset to the cells before each, untimed.
-Row measureTick(Window& window, const Cells& cells, double scale, int reps, int* timedPaints) {
+// state.current is reset to the cells before each, untimed, or, in a row, only
+// before the first: then each tick steps the generation the last one made, as
+// the running animation does, and its cost is per cell of that generation.
+Row measureTick(Window& window, const Cells& cells, double scale, int reps, int* timedPaints,
+                bool inARow = false) {
     TForm_Marovine& form = *window.form;
     form.state.scale = scale;
     Vector2_set(&form.state.offset, 0.0, 0.0);
     Row row;
     for (int r = 0; r < reps; ++r) {
-        setList(&form.state.current, cells);
+        if (!inARow || r == 0)
+            setList(&form.state.current, cells);
         QCoreApplication::processEvents();
+        const std::size_t stepped = inARow ? walk(form.state.current).cells : cells.size();
         row.walkNs.push_back(walkNsPerCell(form.state.current));
         const int paintsBefore = window.counter.paints;
         const auto start = Clock::now();
         form.Timer_ConwayLGTimer(form.Timer_ConwayLG);
-        form.Image_ConwayLG->repaint();
-        row.costNs.push_back(1e9 * secondsSince(start) / static_cast<double>(cells.size()));
+        // The repaint the tick asks for, of what it changed, as the event
+        // loop gives it.
+        QCoreApplication::processEvents();
+        row.costNs.push_back(1e9 * secondsSince(start) / static_cast<double>(stepped));
         *timedPaints += window.counter.paints - paintsBefore;
         if (window.counter.paints == paintsBefore)
             problem("no paint event reached the image during a tick of " +
@@ -397,11 +404,21 @@ void tickSection() {
                         100 * shareOnPicture(*window.form, cachedSoup(n)));
         }
     }
-    std::printf("(drawing area %dx%d, offset (0,0), offscreen; scale 10 draws ellipses, 0.3 "
-                "points; on picture: cells whose centres land on it; %d paint events in %d timed "
-                "ticks)\n",
-                window.form->Image_ConwayLG->width(), window.form->Image_ConwayLG->height(), paints,
-                ticks);
+    for (int n : {10000, 1000000}) {
+        for (double scale : {10.0, 0.3}) {
+            const Row row = measureTick(window, cachedSoup(n), scale, 10, &paints, true);
+            ticks += static_cast<int>(row.costNs.size());
+            std::printf("%9s %6.1f %12.2f %10.3f %12.1f %9.2f %12zu  (10 in a row)\n",
+                        sizeName(n).c_str(), scale, row.walk(), row.cost() * row.cellsAfter * 1e-6,
+                        row.cost(), row.walks(), row.cellsAfter);
+        }
+    }
+    std::printf(
+        "(drawing area %dx%d, offset (0,0), offscreen; scale 10 draws ellipses, 0.3 "
+        "points; on picture: cells whose centres land on it; in a row: ten ticks from the "
+        "soup, each on the generation the last one made, the medians of the ten, ms/tick at "
+        "the size of the last; %d paint events in %d timed ticks)\n",
+        window.form->Image_ConwayLG->width(), window.form->Image_ConwayLG->height(), paints, ticks);
 }
 
 void gollySection() {

@@ -5,6 +5,8 @@
 // engine from one thread only.
 #pragma once
 
+#include "life/ListWalk.h"
+
 #include <cstdint>
 
 struct ConwayLGCell_t {
@@ -46,6 +48,14 @@ void ConwayLG_clear(ConwayLG_t* world);
 // copy comes out reversed. The destination is not cleared first. On
 // std::bad_alloc the destination is left as it was.
 void ConwayLG_copyFrom(ConwayLG_t* destination, const ConwayLG_t* source);
+
+// Calls visit(cell) for every cell from head to the end, in list order, as
+// following next does; where the list runs down through memory, as the
+// engine lays lists out, it reads ahead rather than wait on each next.
+// visit must not change the list.
+template <class Visit> void ConwayLG_forEach(const ConwayLG_t* world, Visit&& visit) {
+    engine::walkList(static_cast<const ConwayLGCell_t*>(world->head), visit);
+}
 
 // Advances the world one generation under its own rule fields. Births come
 // first, in the order the list walk finds them, then the survivors in their

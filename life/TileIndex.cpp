@@ -714,6 +714,7 @@ template <int kRange> void TileIndex::nextBitSliced(int32_t t, uint64_t need) {
 // of each, so that a pattern that travels does not drag its past along.
 void TileIndex::dropEmptyTiles() {
     int32_t* slots = hashed_ ? store_.hash.data() : grid_;
+    const int32_t before = tileCount_;
     for (int32_t i = 0; i < tileCount_;) {
         if (info_[i].rows) {
             ++i;
@@ -730,6 +731,14 @@ void TileIndex::dropEmptyTiles() {
             info_[i] = info_[last];
             slots[info_[i].slot] = i;
         }
+    }
+    // An emptied slot would cut short the probes that passed it: the hash
+    // is filled anew.
+    if (hashed_ && tileCount_ != before) {
+        for (int32_t i = 0; i < tileCount_; ++i)
+            slots[info_[i].slot] = kNoTile;
+        for (int32_t i = 0; i < tileCount_; ++i)
+            placeInHash(i);
     }
 }
 

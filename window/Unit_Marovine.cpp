@@ -1,5 +1,6 @@
 #include "window/Unit_Marovine.h"
 
+#include "window/CellRaster.h"
 #include "window/SysUtils.h"
 #include "window/TApplication.h"
 #include "window/TTimer.h"
@@ -97,11 +98,11 @@ void TForm_Marovine::Timer_ConwayLGTimer(QObject* Sender) {
         // A failed drawing or step stops the animation, so the error is shown
         // once and the button says what the timer does; the world is intact.
         Button_ConwayLGAnim->setText(QStringLiteral("Active"));
-        Image_ConwayLG->update();
+        Image_ConwayLG->ShowChanges();
         throw;
     }
     Timer_ConwayLG->SetEnabled(enabled);
-    Image_ConwayLG->update();
+    Image_ConwayLG->ShowChanges();
 }
 
 void TForm_Marovine::drawCells(TCanvas& canvas) {
@@ -110,9 +111,23 @@ void TForm_Marovine::drawCells(TCanvas& canvas) {
     Vector2_set(&s, 1.0, 1.0);
     Vector2_applyLinear(&s, view);
     const bool ellipses = s.x > 1.0 && s.y > 1.0;
+    CellRaster raster(view, Image_ConwayLG->width(), Image_ConwayLG->height(), ellipses);
+    if (raster.usable() && ellipses) {
+        ConwayLG_forEach(&state.current, [&](const ConwayLGCell_t* cell) {
+            raster.drawEllipse(cell->x, cell->y, canvas);
+        });
+        return;
+    }
+    if (raster.usable()) {
+        TCanvas::PointRun points(canvas);
+        ConwayLG_forEach(&state.current, [&](const ConwayLGCell_t* cell) {
+            raster.drawPoint(cell->x, cell->y, points);
+        });
+        return;
+    }
     const double halfWidth = s.x * 0.5;
     const double halfHeight = s.y * 0.5;
-    for (const ConwayLGCell_t* cell = state.current.head; cell; cell = cell->next) {
+    ConwayLG_forEach(&state.current, [&](const ConwayLGCell_t* cell) {
         Vector2_t p;
         Vector2_set(&p, cell->x, cell->y);
         Vector2_apply(&p, view);
@@ -121,7 +136,7 @@ void TForm_Marovine::drawCells(TCanvas& canvas) {
                            Trunc(p.y + halfHeight));
         else
             canvas.Point(Trunc(p.x), Trunc(p.y));
-    }
+    });
 }
 
 void TForm_Marovine::Button_ConwayLGAnimClick(QObject* Sender) {

@@ -19,6 +19,19 @@
 namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
+struct Rule {
+    int32_t range = 1, surviveMin = 2, surviveMax = 3, birthMin = 3, birthMax = 3;
+};
+
+void setRule(World& world, const Rule& rule) {
+    world->range = rule.range;
+    world->surviveMin = rule.surviveMin;
+    world->surviveMax = rule.surviveMax;
+    world->birthMin = rule.birthMin;
+    world->birthMax = rule.birthMax;
+}
 
 Cells soup(unsigned seed, int side, double density, int32_t x0 = 0, int32_t y0 = 0) {
     std::mt19937 rng(seed);
@@ -34,11 +47,9 @@ Cells soup(unsigned seed, int side, double density, int32_t x0 = 0, int32_t y0 =
 }
 
 // The designed walks' lists, generation by generation.
-std::vector<Cells> designed(const Cells& start, int generations, int32_t range = 1,
-                            int32_t birthMax = 3) {
+std::vector<Cells> designed(const Cells& start, int generations, const Rule& rule = {}) {
     World world(start);
-    world->range = range;
-    world->birthMax = birthMax;
+    setRule(world, rule);
     std::vector<Cells> lists;
     for (int g = 0; g < generations; ++g) {
         ConwayLG_oracleStep(&world);
@@ -52,21 +63,33 @@ TEST(ConwayLGConsecutiveSteps, MatchTheDesignedWalksGenerationByGeneration) {
         const char* name;
         Cells start;
         int generations;
-        int32_t range, birthMax;
+        Rule rule;
     };
     const Case cases[] = {
-        {"soup across several tiles", soup(1, 50, 0.4, 40, 40), 16, 1, 3},
-        {"soup astride tile edges", soup(2, 40, 0.5, -20, 60), 40, 1, 3},
-        {"soup by the upper corner", soup(3, 30, 0.5, kMax - 29, kMax - 29), 30, 1, 3},
-        {"glider crossing tiles", {{61, 60}, {62, 61}, {60, 62}, {61, 62}, {62, 62}}, 60, 1, 3},
-        {"wider birth range", soup(4, 30, 0.3), 10, 1, 6},
-        {"range two", soup(5, 30, 0.3), 10, 2, 7},
+        {"soup across several tiles", soup(1, 50, 0.4, 40, 40), 16, {}},
+        {"soup astride tile edges", soup(2, 40, 0.5, -20, 60), 40, {}},
+        {"soup by the upper corner", soup(3, 30, 0.5, kMax - 29, kMax - 29), 30, {}},
+        {"glider crossing tiles", {{61, 60}, {62, 61}, {60, 62}, {61, 62}, {62, 62}}, 60, {}},
+        {"wider birth range", soup(4, 30, 0.3), 10, {1, 2, 3, 3, 6}},
+        {"range two", soup(5, 30, 0.3), 10, {2, 2, 3, 3, 7}},
+        // Found by the fuzzer: tiles at both ends of the coordinates go through
+        // a hash, and one that empties must not hide the others from it.
+        {"tiles at both ends, one emptying",
+         {{19, 10},
+          {kMin + 19, 10},
+          {kMax - 107, 18},
+          {kMax - 106, 1},
+          {kMin + 2, kMin + 1},
+          {kMin + 2, 1},
+          {kMax, 1},
+          {kMin, 0}},
+         2,
+         {1, 33, 45, 2, 3}},
     };
     for (const Case& c : cases) {
-        const std::vector<Cells> want = designed(c.start, c.generations, c.range, c.birthMax);
+        const std::vector<Cells> want = designed(c.start, c.generations, c.rule);
         World world(c.start);
-        world->range = c.range;
-        world->birthMax = c.birthMax;
+        setRule(world, c.rule);
         for (int g = 0; g < c.generations; ++g) {
             ConwayLG_step(&world);
             ASSERT_EQ(listOf(&world), want[g]) << c.name << ", generation " << g + 1;

@@ -1,0 +1,104 @@
+// Where the window's cells land in the picture, worked out a column and a row
+// at a time rather than a cell at a time.
+//
+// The window's view neither rotates nor shears: X depends on x alone and Y on
+// y alone. So the pixel bounds of a cell, which the drawing takes from the
+// view for each cell (centre through the view, a truncation either side),
+// are those of its column and of its row. Both are monotone in the cell
+// coordinate, so the cells that can touch the picture form one range of
+// columns and one range of rows: every other cell is passed over with two
+// comparisons, before any real arithmetic. Within the ranges, each column's
+// and each row's bounds are computed once, with the same arithmetic as the
+// drawing, when a cell first needs them. The pixels come out exactly as
+// drawing every cell through the view gives them.
+#pragma once
+
+#include "geometry/Vector2.h"
+
+#include <cstdint>
+#include <vector>
+
+class CellRaster {
+  public:
+    // The view and the picture's size; ellipses when a cell is more than a
+    // pixel wide and high, else points. Answers false from usable() for a
+    // view this cannot take apart (one that rotates, shears or is not
+    // finite), which the caller then draws cell by cell.
+    CellRaster(const Affine2_t& view, int32_t width, int32_t height, bool ellipses);
+
+    bool usable() const { return usable_; }
+
+    // For a cell that may show, calls canvas.Ellipse(left, top, right,
+    // bottom) (when cells are ellipses) or canvas.Point(x, y) (when points)
+    // with the very arguments the cell by cell drawing would; for a cell
+    // that cannot show, nothing.
+    template <class Canvas> void drawEllipse(int32_t x, int32_t y, Canvas& canvas) {
+        if (const Bounds* across = columns_.find(x)) {
+            if (const Bounds* down = rows_.find(y))
+                canvas.Ellipse(across->low, down->low, across->high, down->high);
+        }
+    }
+    template <class Canvas> void drawPoint(int32_t x, int32_t y, Canvas& canvas) {
+        if (const Bounds* across = columns_.find(x)) {
+            if (const Bounds* down = rows_.find(y))
+                canvas.Point(across->low, down->low);
+        }
+    }
+
+  private:
+    // Of an ellipse, the truncated left and right (or top and bottom); of a
+    // point, its column (or row) in low.
+    struct Bounds {
+        int32_t low, high;
+    };
+
+    class Axis {
+      public:
+        Axis(const Affine2_t& view, bool isX, int32_t pixels, bool ellipses, double half);
+
+        // The first cell coordinate that can show, as unsigned so that any
+        // coordinate minus it is an offset; and the last minus the first. An
+        // empty range starts so far below the coordinates that no offset
+        // comes within its span.
+        uint64_t lo = uint64_t{1} << 63;
+        uint64_t span = 0;
+
+        // The bounds of cell coordinate c, or null when it cannot show.
+        const Bounds* find(int32_t c) {
+            const uint64_t offset = static_cast<uint64_t>(int64_t{c}) - lo;
+            return offset > span ? nullptr : &at(offset);
+        }
+
+        const Bounds& at(uint64_t offset) {
+            if (offset < known_.size()) {
+                if (!known_[offset]) {
+                    table_[offset] = bounds(coordinate(offset));
+                    known_[offset] = 1;
+                }
+                return table_[offset];
+            }
+            scratch_ = bounds(coordinate(offset));
+            return scratch_;
+        }
+
+      private:
+        int64_t coordinate(uint64_t offset) const { return static_cast<int64_t>(lo + offset); }
+        double centre(int64_t c) const;
+        Bounds bounds(int64_t c) const;
+        bool leftOrAbove(int64_t c) const;
+        bool rightOrBelow(int64_t c) const;
+
+        const Affine2_t& view_;
+        bool isX_;
+        int32_t pixels_;
+        bool ellipses_;
+        double half_;
+        std::vector<Bounds> table_;
+        std::vector<uint16_t> known_; // not a char type, which any store might change
+        Bounds scratch_{};
+    };
+
+    bool usable_ = false;
+    bool ellipses_;
+    Axis columns_, rows_;
+};
