@@ -58,6 +58,7 @@ void releaseBlock(Block* block) {
         unlinkRoomy(block);
     releasePages(block, kBlockBytes);
     ::operator delete (block, std::align_val_t{kBlockBytes});
+    noteFreed(kBlockBytes);
 }
 
 // Gives back count cells of one block, linked from first to last.

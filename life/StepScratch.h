@@ -36,6 +36,7 @@ template <class T> struct PageAllocator {
         }
         releasePages(p, bytes);
         ::operator delete (p, std::align_val_t{kPage});
+        noteFreed(bytes);
     }
     template <class U> bool operator==(const PageAllocator<U>&) const noexcept { return true; }
 };

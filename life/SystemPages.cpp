@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__linux__) || defined(__APPLE__) || defined(__FreeBSD__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,5 +33,20 @@ void releasePages(void* memory, std::size_t bytes) noexcept {
 void releasePages(void*, std::size_t) noexcept {}
 
 #endif
+
+void noteFreed(std::size_t bytes) noexcept {
+#if defined(__GLIBC__)
+    // malloc_trim walks the library's free lists, a fraction of a millisecond
+    // in a heap that once held a million cells: rarely, then.
+    static std::size_t sinceTrim = 0;
+    sinceTrim += bytes;
+    if (sinceTrim >= (std::size_t{8} << 20)) {
+        sinceTrim = 0;
+        malloc_trim(0);
+    }
+#else
+    (void)bytes;
+#endif
+}
 
 } // namespace engine

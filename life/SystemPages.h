@@ -14,4 +14,9 @@ namespace engine {
 // free right after. Bytes outside whole pages are untouched.
 void releasePages(void* memory, std::size_t bytes) noexcept;
 
+// To be called with the size of each block freed after releasePages. The C
+// library may still hold a page or two of each such block, written by its own
+// book-keeping; once a few megabytes have gone, it is asked to let go of them.
+void noteFreed(std::size_t bytes) noexcept;
+
 } // namespace engine

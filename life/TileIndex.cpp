@@ -155,6 +155,11 @@ class StepStore {
     bool hasKept = false;
     Kept kept;
 
+    // About 8 bytes a live cell, and never less than 64 tiles.
+    static std::size_t tilesToKeep(uint64_t population) {
+        return std::max<std::size_t>(64, population / (sizeof(Tile) / 8));
+    }
+
     bool keptFor(const ConwayLG_t* world, uint64_t editsBefore) const {
         return hasKept && kept.world == world && kept.head == world->head &&
                kept.edits == editsBefore;
@@ -190,8 +195,7 @@ class StepStore {
                 tile.row[std::countr_zero(rows)] = TileRow{0, 0};
             slots[info[i].slot] = kNoTile;
         }
-        // Keep about 8 bytes a live cell, and never less than 64 tiles.
-        const std::size_t keep = std::max<std::size_t>(64, population / (sizeof(Tile) / 8));
+        const std::size_t keep = tilesToKeep(population);
         if (tiles.size() > keep) {
             ScratchVector<Tile>().swap(tiles);
             ScratchVector<TileInfo>().swap(info);
@@ -770,6 +774,10 @@ void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
     kept.hashed = hashed_;
     store_.hasKept = true;
     committed_ = true;
+    // Kept only while it is small beside the world: a world that has shrunk
+    // from a large one gives the memory back and walks its list next time.
+    if (store_.tiles.size() > StepStore::tilesToKeep(nextCount_))
+        store_.drop();
 }
 
 // From here on a tile's live words hold its births: the rewrite reads the
