@@ -52,8 +52,12 @@ template <class Cell> class ListCursor {
     Cell* cell_;
 };
 
+// How far ahead of a walk to look, in cells, for what it will need: far
+// enough for a read from the processor's third-level cache to arrive.
 constexpr int kLookahead = 16;
 
+// A cursor a fixed number of cells ahead of a walk, so that the walk can ask
+// early for the memory it will need there.
 template <class Cell> class Lookahead {
   public:
     Lookahead(Cell* head, int distance) : cell_(head) {
@@ -72,6 +76,7 @@ template <class Cell> class Lookahead {
     Cell* cell_;
 };
 
+// Asks the processor to start reading p into its caches.
 inline void prefetch(const void* p) {
 #if defined(__GNUC__)
     __builtin_prefetch(p);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <new>
 
 namespace engine {
 
@@ -131,10 +132,12 @@ class StepStore {
         return store;
     }
 
-    ScratchVector<Tile> tiles; // every word zero beyond the tiles in use
+    // Between steps every word is zero and every slot kNoTile, but for the
+    // kept tiles.
+    ScratchVector<Tile> tiles;
     ScratchVector<TileInfo> info;
-    ScratchVector<int32_t> grid;         // every slot kNoTile between steps
-    ScratchVector<int32_t> hash;         // the same
+    ScratchVector<int32_t> grid;
+    ScratchVector<int32_t> hash;
     ScratchVector<BirthPosition> square; // the births of one square
 
     // The index a step leaves behind: the tiles hold the generation it made,
@@ -157,7 +160,7 @@ class StepStore {
 
     // About 8 bytes a live cell, and never less than 64 tiles.
     static std::size_t tilesToKeep(uint64_t population) {
-        return std::max<std::size_t>(64, population / (sizeof(Tile) / 8));
+        return std::max<std::size_t>(64, population * 8 / sizeof(Tile));
     }
 
     bool keptFor(const ConwayLG_t* world, uint64_t editsBefore) const {
@@ -178,11 +181,26 @@ class StepStore {
         hasKept = false;
     }
 
+    // Keeps the first n tiles and gives back the room after them; without
+    // the memory for the smaller copy, gives back everything.
+    void shrinkTiles(std::size_t n) noexcept {
+        try {
+            ScratchVector<Tile> fewerTiles(tiles.begin(), tiles.begin() + n);
+            ScratchVector<TileInfo> fewerInfo(info.begin(), info.begin() + n);
+            fewerTiles.resize(n + n / 4 + 16);
+            fewerInfo.resize(fewerTiles.size());
+            tiles.swap(fewerTiles);
+            info.swap(fewerInfo);
+        } catch (const std::bad_alloc&) {
+            drop();
+        }
+    }
+
     // Makes room for at least n tiles; the tiles in use keep their contents.
     void reserveTiles(std::size_t n) {
         if (n <= tiles.size())
             return;
-        const std::size_t size = std::max<std::size_t>(n, tiles.size() + tiles.size() / 2 + 16);
+        const std::size_t size = std::max<std::size_t>({n, 2 * tiles.size(), 64});
         tiles.resize(size);
         info.resize(size);
     }
@@ -322,6 +340,43 @@ void TileIndex::growGrid(int32_t tx, int32_t ty) {
     }
 }
 
+// A grid that grew for cells long gone, gliders that flew off say, is laid
+// out again over the tiles there are. Without the memory it stays as it is.
+void TileIndex::tightenGrid() noexcept {
+    if (hashed_ || tileCount_ == 0)
+        return;
+    int64_t x0 = info_[0].tx, x1 = x0, y0 = info_[0].ty, y1 = y0;
+    for (int32_t i = 1; i < tileCount_; ++i) {
+        x0 = std::min<int64_t>(x0, info_[i].tx);
+        x1 = std::max<int64_t>(x1, info_[i].tx);
+        y0 = std::min<int64_t>(y0, info_[i].ty);
+        y1 = std::max<int64_t>(y1, info_[i].ty);
+    }
+    x0 = std::max<int64_t>(x0 - 1, kTileMin);
+    y0 = std::max<int64_t>(y0 - 1, kTileMin);
+    x1 = std::min<int64_t>(x1 + 1, kTileMax);
+    y1 = std::min<int64_t>(y1 + 1, kTileMax);
+    const auto area = static_cast<std::size_t>((x1 - x0 + 1) * (y1 - y0 + 1));
+    if (store_.grid.size() <= 4 * area + 4096)
+        return;
+    try {
+        ScratchVector<int32_t> tight(area, kNoTile);
+        gridX_ = static_cast<int32_t>(x0);
+        gridY_ = static_cast<int32_t>(y0);
+        gridW_ = static_cast<uint32_t>(x1 - x0 + 1);
+        gridH_ = static_cast<uint32_t>(y1 - y0 + 1);
+        for (int32_t i = 0; i < tileCount_; ++i) {
+            const auto slot = static_cast<int32_t>((info_[i].ty - gridY_) * int64_t{gridW_} +
+                                                   (info_[i].tx - gridX_));
+            info_[i].slot = slot;
+            tight[static_cast<std::size_t>(slot)] = i;
+        }
+        store_.grid.swap(tight);
+        grid_ = store_.grid.data();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 void TileIndex::switchToHash() {
     ScratchVector<int32_t>& hash = store_.hash;
     std::size_t size = 64;
@@ -388,7 +443,6 @@ void TileIndex::build(ConwayLG_t* world) {
         count_ = kept.count;
         tail_ = kept.tail;
         findRows(false);
-        dropEmptyTiles();
     } else {
         store_.forgetKept();
         tiles_ = store_.tiles.data();
@@ -760,6 +814,8 @@ void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
         info_[t].rows = rows;
         info_[t].need = 0;
     }
+    dropEmptyTiles();
+    tightenGrid();
     StepStore::Kept& kept = store_.kept;
     kept.world = world;
     kept.head = world->head;
@@ -774,10 +830,13 @@ void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
     kept.hashed = hashed_;
     store_.hasKept = true;
     committed_ = true;
-    // Kept only while it is small beside the world: a world that has shrunk
-    // from a large one gives the memory back and walks its list next time.
-    if (store_.tiles.size() > StepStore::tilesToKeep(nextCount_))
+    // Kept only while it is small beside the world, and no larger than it
+    // needs: a world that has shrunk from a large one gives memory back.
+    const auto used = static_cast<std::size_t>(tileCount_);
+    if (used > StepStore::tilesToKeep(nextCount_))
         store_.drop();
+    else if (store_.tiles.size() > used + used / 2 + 64)
+        store_.shrinkTiles(used);
 }
 
 // From here on a tile's live words hold its births: the rewrite reads the

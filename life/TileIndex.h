@@ -3,11 +3,12 @@
 //
 //   Tile (1 KiB)      row[y].live  bit x is the cell (x, y) of the tile; once
 //                                  the next generation is known, the births
+//                                  still to be handed out
 //                     row[y].next  bit x is the cell (x, y) in the next
 //                                  generation
-//   TileInfo (64 B)   tile coordinates, which rows hold a cell, which rows of
-//                     next were worked out, and the tile numbers of the eight
-//                     tiles around it
+//   TileInfo (80 B)   tile coordinates, which rows hold a cell (and near the
+//                     left and right edges), which rows of next were worked
+//                     out, the tile numbers of the eight tiles around it
 //
 // A tile covers the cells whose coordinates shifted right by 6 are its own,
 // so one word holds a row of 64 cells, and a neighbourhood of range 1 is
@@ -22,8 +23,11 @@
 // that the grid would pass 2^16 tiles (a box more than about 16 000 cells
 // wide and high) is looked up through a hash instead.
 //
-// Between steps the index keeps only its memory, cleaned (StepStore in
-// TileIndex.cpp), so any world can be stepped after any other.
+// A step leaves its result behind: the tiles of the new generation, which
+// the next step of the same world uses instead of walking the list again,
+// as long as no list has changed in between (listEdits) and the tiles are
+// small beside the world (StepStore in TileIndex.cpp). Any other world is
+// indexed afresh, so worlds may be stepped in any order.
 #pragma once
 
 #include "life/ConwayLG.h"
@@ -106,9 +110,9 @@ class TileIndex {
     TileIndex(const TileIndex&) = delete;
     TileIndex& operator=(const TileIndex&) = delete;
 
-    // One walk of the list into the tiles, then the next generation. Every
-    // allocation of the step but the new cells happens here, before the
-    // world is touched.
+    // One walk of the list into the tiles, unless the last step left this
+    // world's, then the next generation. Every allocation of the step but the
+    // new cells happens here, before the world is touched.
     void build(ConwayLG_t* world);
 
     // After the rewrite, with the list's new last cell: the tiles become the
@@ -262,6 +266,7 @@ class TileIndex {
     int32_t tileAt(int32_t tx, int32_t ty);
     int32_t addTile(int32_t tx, int32_t ty, int32_t slot);
     void growGrid(int32_t tx, int32_t ty);
+    void tightenGrid() noexcept;
     void switchToHash();
     int32_t hashAdd(int32_t tx, int32_t ty);
     void placeInHash(int32_t tile);

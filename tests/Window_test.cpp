@@ -4,9 +4,9 @@
 #include "window/TApplication.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
-#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
