@@ -31,7 +31,7 @@ template <class Rising> int64_t firstTrue(int64_t low, int64_t high, Rising risi
 } // namespace
 
 CellRaster::CellRaster(const Affine2_t& view, int32_t width, int32_t height, bool ellipses)
-    : ellipses_(ellipses), columns_(view, true, width, ellipses, view.xx * 0.5),
+    : columns_(view, true, width, ellipses, view.xx * 0.5),
       rows_(view, false, height, ellipses, view.yy * 0.5) {
     usable_ = view.xy == 0 && view.yx == 0 && std::isfinite(view.xx) && std::isfinite(view.xt) &&
               std::isfinite(view.yy) && std::isfinite(view.yt);

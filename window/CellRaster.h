@@ -99,6 +99,5 @@ class CellRaster {
     };
 
     bool usable_ = false;
-    bool ellipses_;
     Axis columns_, rows_;
 };

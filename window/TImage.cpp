@@ -52,7 +52,7 @@ static void fill(QRgb* first, QRgb* end, QRgb colour) {
         *first = colour;
 }
 
-TCanvas::TCanvas(QImage* picture, TPictureMarks* marks) : picture_(picture), marks_(marks) {
+TCanvas::TCanvas(QImage* picture, TPictureMarks* marks) : marks_(marks) {
     if (picture->isNull())
         return;
     // Once, not per pixel: a shared picture becomes the canvas's own here.

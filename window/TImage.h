@@ -129,7 +129,6 @@ class TCanvas {
 
     static constexpr QRgb kWhite = 0xFFFFFFFFu;
 
-    QImage* picture_;
     TPictureMarks* marks_;
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
