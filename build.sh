@@ -12,7 +12,7 @@ set -eu
 cd "$(dirname "$0")"
 
 PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev \
-libbenchmark-dev fonts-noto-cjk"
+fonts-noto-cjk"
 # clang++ 14, and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 FUZZERS="step_fuzzer number_text_fuzzer"
