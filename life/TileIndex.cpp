@@ -1,7 +1,12 @@
+// Finding, making and keeping tiles: the walk of the list into them, the
+// grid and the hash that find them, the empty tiles beside them where births
+// can fall, the index a step leaves for the next, and the look-up of a square's
+// births for the rewrite. The counting itself is in TileCount.cpp.
 #include "life/TileIndex.h"
 
 #include "life/ListWalk.h"
 #include "life/StepScratch.h"
+#include "life/StepStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,32 +25,7 @@ RuleBounds boundsOf(const ConwayLG_t* world) {
 
 namespace {
 
-constexpr int32_t kTileMin = std::numeric_limits<int32_t>::min() >> kTileShift;
-constexpr int32_t kTileMax = std::numeric_limits<int32_t>::max() >> kTileShift;
 constexpr int64_t kMaxGridTiles = int64_t{1} << 16;
-
-// What an absent tile reads as.
-const Tile kEmptyTile{};
-
-uint64_t lowRows(int r) {
-    return r >= kTileSide ? ~uint64_t{0} : (uint64_t{1} << r) - 1;
-}
-
-uint64_t highRows(int r) {
-    return r >= kTileSide ? ~uint64_t{0} : lowRows(r) << (kTileSide - r);
-}
-
-// Rows within r of a row in rows.
-uint64_t widen(uint64_t rows, int r) {
-    if (rows == 0)
-        return 0;
-    if (r >= kTileSide)
-        return ~uint64_t{0};
-    uint64_t out = rows;
-    for (int d = 1; d <= r; ++d)
-        out |= (rows << d) | (rows >> d);
-    return out;
-}
 
 uint64_t hashOf(int32_t tx, int32_t ty) {
     const uint64_t key =
@@ -53,188 +33,7 @@ uint64_t hashOf(int32_t tx, int32_t ty) {
     return (key * 0x9E3779B97F4A7C15ull) >> 32;
 }
 
-// Bit-sliced counts: slice s holds bit s of the count at each column.
-constexpr int kMaxSlices = 16;
-
-void addBit(uint64_t* sum, int slices, uint64_t bit) {
-    for (int s = 0; s < slices && bit; ++s) {
-        const uint64_t carry = sum[s] & bit;
-        sum[s] ^= bit;
-        bit = carry;
-    }
-}
-
-void addNumber(uint64_t* sum, int slices, const uint64_t* addend, int addendSlices) {
-    uint64_t carry = 0;
-    for (int s = 0; s < slices; ++s) {
-        const uint64_t a = s < addendSlices ? addend[s] : 0;
-        const uint64_t t = sum[s] ^ a;
-        const uint64_t c = (sum[s] & a) | (t & carry);
-        sum[s] = t ^ carry;
-        carry = c;
-        if (!carry && s + 1 >= addendSlices)
-            break;
-    }
-}
-
-// Columns whose count is at least value.
-uint64_t atLeast(const uint64_t* sum, int slices, int64_t value) {
-    if (value <= 0)
-        return ~uint64_t{0};
-    if (value >= (int64_t{1} << slices))
-        return 0;
-    uint64_t greater = 0, equal = ~uint64_t{0};
-    for (int s = slices - 1; s >= 0; --s) {
-        if (value >> s & 1) {
-            equal &= sum[s];
-        } else {
-            greater |= equal & sum[s];
-            equal &= ~sum[s];
-        }
-    }
-    return greater | equal;
-}
-
-uint64_t within(const uint64_t* sum, int slices, int64_t lo, int64_t hi) {
-    if (lo > hi)
-        return 0;
-    return atLeast(sum, slices, lo) & ~atLeast(sum, slices, hi + 1);
-}
-
-// std::popcount is a library call where the processor's instruction may not
-// be assumed.
-int bitCount(uint64_t v) {
-#if defined(__POPCNT__)
-    return std::popcount(v);
-#else
-    v = v - ((v >> 1) & 0x5555555555555555ull);
-    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
-#endif
-}
-
-constexpr int bitsFor(int64_t n) {
-    return std::bit_width(static_cast<uint64_t>(n));
-}
-
 } // namespace
-
-// The memory the index works in, kept from one step to the next so that a
-// small world's step need not ask the system for pages and clear them: tiles
-// come back with every word zero, the grid and the hash with every slot
-// empty. What one step used beyond what the next world is likely to need is
-// given back, so a world that shrinks does not keep the memory of its past.
-class StepStore {
-  public:
-    static StepStore& instance() {
-        static StepStore store;
-        return store;
-    }
-
-    // Between steps every word is zero and every slot kNoTile, but for the
-    // kept tiles.
-    ScratchVector<Tile> tiles;
-    ScratchVector<TileInfo> info;
-    ScratchVector<int32_t> grid;
-    ScratchVector<int32_t> hash;
-    ScratchVector<BirthPosition> square; // the births of one square
-
-    // The index a step leaves behind: the tiles hold the generation it made,
-    // as live words (next words zero), with each tile's rows and slot. It
-    // stands for that world's list as long as nothing has touched a list
-    // since: every list operation and every step counts in listEdits.
-    struct Kept {
-        const ConwayLG_t* world = nullptr;
-        ConwayLGCell_t* head = nullptr;
-        ConwayLGCell_t* tail = nullptr;
-        uint64_t count = 0;
-        uint64_t edits = 0;
-        int32_t tileCount = 0;
-        int32_t gridX = 0, gridY = 0;
-        uint32_t gridW = 0, gridH = 0;
-        bool hashed = false;
-    };
-    bool hasKept = false;
-    Kept kept;
-
-    // About 8 bytes a live cell, and never less than 64 tiles.
-    static std::size_t tilesToKeep(uint64_t population) {
-        return std::max<std::size_t>(64, population * 8 / sizeof(Tile));
-    }
-
-    bool keptFor(const ConwayLG_t* world, uint64_t editsBefore) const {
-        return hasKept && kept.world == world && kept.head == world->head &&
-               kept.edits == editsBefore;
-    }
-
-    // Leaves every tile zero and every slot empty.
-    void forgetKept() {
-        if (!hasKept)
-            return;
-        ScratchVector<int32_t>& slots = kept.hashed ? hash : grid;
-        for (int32_t i = 0; i < kept.tileCount; ++i) {
-            for (uint64_t rows = info[i].rows; rows; rows &= rows - 1)
-                tiles[i].row[std::countr_zero(rows)] = TileRow{0, 0};
-            slots[info[i].slot] = kNoTile;
-        }
-        hasKept = false;
-    }
-
-    // Keeps the first n tiles and gives back the room after them; without
-    // the memory for the smaller copy, gives back everything.
-    void shrinkTiles(std::size_t n) noexcept {
-        try {
-            ScratchVector<Tile> fewerTiles(tiles.begin(), tiles.begin() + n);
-            ScratchVector<TileInfo> fewerInfo(info.begin(), info.begin() + n);
-            fewerTiles.resize(n + n / 4 + 16);
-            fewerInfo.resize(fewerTiles.size());
-            tiles.swap(fewerTiles);
-            info.swap(fewerInfo);
-        } catch (const std::bad_alloc&) {
-            drop();
-        }
-    }
-
-    // Makes room for at least n tiles; the tiles in use keep their contents.
-    void reserveTiles(std::size_t n) {
-        if (n <= tiles.size())
-            return;
-        const std::size_t size = std::max<std::size_t>({n, 2 * tiles.size(), 64});
-        tiles.resize(size);
-        info.resize(size);
-    }
-
-    void clean(int32_t used, bool hashed, uint64_t population) {
-        ScratchVector<int32_t>& slots = hashed ? hash : grid;
-        for (int32_t i = 0; i < used; ++i) {
-            Tile& tile = tiles[i];
-            for (uint64_t rows = info[i].rows | info[i].need; rows; rows &= rows - 1)
-                tile.row[std::countr_zero(rows)] = TileRow{0, 0};
-            slots[info[i].slot] = kNoTile;
-        }
-        const std::size_t keep = tilesToKeep(population);
-        if (tiles.size() > keep) {
-            ScratchVector<Tile>().swap(tiles);
-            ScratchVector<TileInfo>().swap(info);
-        }
-        if (grid.size() > 4 * keep)
-            ScratchVector<int32_t>().swap(grid);
-        if (hash.size() > 4 * keep)
-            ScratchVector<int32_t>().swap(hash);
-    }
-
-    // After a failure the arrays may be in any state short of corrupt: start
-    // again from nothing.
-    void drop() {
-        hasKept = false;
-        ScratchVector<Tile>().swap(tiles);
-        ScratchVector<TileInfo>().swap(info);
-        ScratchVector<int32_t>().swap(grid);
-        ScratchVector<int32_t>().swap(hash);
-        ScratchVector<BirthPosition>().swap(square);
-    }
-};
 
 TileIndex::TileIndex(int32_t range, const RuleBounds& bounds)
     : store_(StepStore::instance()), range_(range), bounds_(bounds),
@@ -459,23 +258,7 @@ void TileIndex::build(ConwayLG_t* world) {
     }
     addBorderTiles();
     linkAround();
-    for (int32_t t = 0; t < tileCount_; ++t) {
-        const uint64_t need = neededRows(info_[t]);
-        info_[t].need = need;
-        if (!need)
-            continue;
-        if (range_ == 1) {
-            if (classic_)
-                nextRange1<true>(t, need);
-            else
-                nextRange1<false>(t, need);
-        } else if (range_ == 2) {
-            nextBitSliced<2>(t, need);
-        } else {
-            nextBitSliced<0>(t, need);
-        }
-    }
-    finishNext();
+    countNext();
 }
 
 template <bool kPrefetch>
@@ -634,140 +417,6 @@ void TileIndex::linkAround() {
     }
 }
 
-// The rows of a tile where a count can reach a live cell: within range of a
-// live row of the tile or of the tiles beside it, or near the top or bottom
-// edge when the tiles above or below have cells near that edge.
-uint64_t TileIndex::neededRows(const TileInfo& info) const {
-    const int r = range_;
-    auto tile = [&](int k) -> const TileInfo* {
-        const int32_t n = info.around[k];
-        return n == kNoTile ? nullptr : &info_[n];
-    };
-    // Cells of the tiles beside count only near the shared edge.
-    auto rows = [&](int k) { return tile(k) ? tile(k)->rows : 0; };
-    auto right = [&](int k) { return tile(k) ? tile(k)->rightRows : 0; };
-    auto left = [&](int k) { return tile(k) ? tile(k)->leftRows : 0; };
-    const uint64_t beside = right(3) | rows(4) | left(5);
-    const uint64_t above = right(0) | rows(1) | left(2);
-    const uint64_t below = right(6) | rows(7) | left(8);
-    uint64_t need = widen(beside, r);
-    if (above & highRows(r))
-        need |= lowRows(r);
-    if (below & lowRows(r))
-        need |= highRows(r);
-    return need;
-}
-
-// Range 1 with full adders: each row's three columns summed into two bits,
-// three such rows into the four bits of a count from 0 to 9.
-template <bool kClassic> void TileIndex::nextRange1(int32_t t, uint64_t need) {
-    const TileInfo& info = info_[t];
-    const Tile* around[9];
-    for (int k = 0; k < 9; ++k)
-        around[k] = info.around[k] == kNoTile ? &kEmptyTile : &tiles_[info.around[k]];
-    struct RowSum {
-        uint64_t ones, twos;
-    };
-    auto rowSum = [&](int row) {
-        const int band = row < 0 ? 0 : (row >= kTileSide ? 6 : 3);
-        const int y = row & kTileMask;
-        const uint64_t w = around[band]->row[y].live, c = around[band + 1]->row[y].live,
-                       e = around[band + 2]->row[y].live;
-        const uint64_t l = (c << 1) | (w >> (kTileSide - 1));
-        const uint64_t r = (c >> 1) | (e << (kTileSide - 1));
-        const uint64_t lc = l ^ c;
-        return RowSum{lc ^ r, (l & c) | (lc & r)};
-    };
-    Tile& tile = tiles_[t];
-    while (need) {
-        const int first = std::countr_zero(need);
-        const int end = first + std::countr_one(need >> first);
-        need = end >= kTileSide ? 0 : need & (~uint64_t{0} << end);
-        RowSum above = rowSum(first - 1), here = rowSum(first);
-        for (int y = first; y < end; ++y) {
-            const RowSum below = rowSum(y + 1);
-            const uint64_t ones = above.ones ^ here.ones ^ below.ones;
-            const uint64_t carry =
-                (above.ones & here.ones) | ((above.ones ^ here.ones) & below.ones);
-            const uint64_t t1 = above.twos ^ here.twos ^ below.twos;
-            const uint64_t m1 = (above.twos & here.twos) | ((above.twos ^ here.twos) & below.twos);
-            const uint64_t twos = t1 ^ carry;
-            const uint64_t c2 = t1 & carry;
-            const uint64_t fours = m1 ^ c2;
-            const uint64_t eights = m1 & c2;
-            const uint64_t live = tile.row[y].live;
-            uint64_t next;
-            if constexpr (kClassic) {
-                // 3 in the square gives a birth or a survivor, 4 a survivor.
-                next = ~eights & ((ones & twos & ~fours) | (live & ~ones & ~twos & fours));
-            } else {
-                const uint64_t sum[4] = {ones, twos, fours, eights};
-                next = (live & within(sum, 4, bounds_.surviveLo, bounds_.surviveHi)) |
-                       (~live & within(sum, 4, bounds_.birthLo, bounds_.birthHi));
-            }
-            tile.row[y].next = next;
-            above = here;
-            here = below;
-        }
-    }
-}
-
-// Any range up to a tile's width. kRange 0: the range is known at run time.
-template <int kRange> void TileIndex::nextBitSliced(int32_t t, uint64_t need) {
-    const int r = kRange > 0 ? kRange : range_;
-    const int width = 2 * r + 1;
-    const int rowSlices = bitsFor(width);
-    const int sumSlices = bitsFor(int64_t{width} * width);
-    const TileInfo& info = info_[t];
-    auto word = [&](int vx, int row) {
-        const int vy = row < 0 ? -1 : (row >= kTileSide ? 1 : 0);
-        const int32_t n = info.around[3 * (vy + 1) + vx + 1];
-        return n == kNoTile ? uint64_t{0} : tiles_[n].row[row - vy * kTileSide].live;
-    };
-    // Row counts for rows -r .. 63 + r: live cells in columns x - r .. x + r.
-    uint64_t rows[kTileSide + 2 * kMaxTileRange][kMaxSlices / 2];
-    bool occupied[kTileSide + 2 * kMaxTileRange];
-    const uint64_t wanted = widen(need, r);
-    for (int row = -r; row < kTileSide + r; ++row) {
-        uint64_t* count = rows[row + r];
-        std::fill(count, count + rowSlices, 0);
-        occupied[row + r] = false;
-        // Rows outside the tile feed only the rows within r of its edge.
-        if (row >= 0 && row < kTileSide && !(wanted >> row & 1))
-            continue;
-        const uint64_t west = word(-1, row), centre = word(0, row), east = word(1, row);
-        occupied[row + r] = (west | centre | east) != 0;
-        if (!occupied[row + r])
-            continue;
-        for (int d = -r; d <= r; ++d) {
-            uint64_t shifted;
-            if (d == 0)
-                shifted = centre;
-            else if (d == kTileSide)
-                shifted = east;
-            else if (d == -kTileSide)
-                shifted = west;
-            else if (d > 0)
-                shifted = (centre >> d) | (east << (kTileSide - d));
-            else
-                shifted = (centre << -d) | (west >> (kTileSide + d));
-            addBit(count, rowSlices, shifted);
-        }
-    }
-    Tile& tile = tiles_[t];
-    for (uint64_t rest = need; rest; rest &= rest - 1) {
-        const int y = std::countr_zero(rest);
-        if (std::none_of(occupied + y, occupied + y + width, [](bool b) { return b; }))
-            continue;
-        uint64_t sum[kMaxSlices] = {};
-        for (int dy = -r; dy <= r; ++dy)
-            addNumber(sum, sumSlices, rows[y + dy + r], rowSlices);
-        const uint64_t live = tile.row[y].live;
-        tile.row[y].next = (live & within(sum, sumSlices, bounds_.surviveLo, bounds_.surviveHi)) |
-                           (~live & within(sum, sumSlices, bounds_.birthLo, bounds_.birthHi));
-    }
-}
-
 // Tiles the last generation left empty go, the last tile taking the place
 // of each, so that a pattern that travels does not drag its past along.
 void TileIndex::dropEmptyTiles() {
@@ -837,26 +486,6 @@ void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
         store_.drop();
     else if (store_.tiles.size() > used + used / 2 + 64)
         store_.shrinkTiles(used);
-}
-
-// From here on a tile's live words hold its births: the rewrite reads the
-// births and the survivors of a row from the same 16 bytes.
-void TileIndex::finishNext() {
-    for (int32_t t = 0; t < tileCount_; ++t) {
-        Tile& tile = tiles_[t];
-        // Rows that hold cells but lie outside need keep no cell.
-        for (uint64_t rows = info_[t].rows | info_[t].need; rows; rows &= rows - 1) {
-            TileRow& row = tile.row[std::countr_zero(rows)];
-            if (!row.next) {
-                row.live = 0;
-                continue;
-            }
-            const uint64_t born = row.next & ~row.live;
-            births_ += bitCount(born);
-            nextCount_ += bitCount(row.next);
-            row.live = born;
-        }
-    }
 }
 
 unsigned TileIndex::claimEdgeBirths(int32_t t, int lx, int ly) {

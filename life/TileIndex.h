@@ -35,6 +35,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace engine {
@@ -54,6 +55,30 @@ constexpr int kTileMask = kTileSide - 1;
 // Neighbourhoods that reach no further than the adjacent tiles.
 constexpr int kMaxTileRange = kTileSide;
 constexpr int32_t kNoTile = -1;
+// Tiles beyond the 32-bit coordinates never exist.
+constexpr int32_t kTileMin = std::numeric_limits<int32_t>::min() >> kTileShift;
+constexpr int32_t kTileMax = std::numeric_limits<int32_t>::max() >> kTileShift;
+
+// Rows of a tile as bits: the first r, the last r, and those within r of a
+// given set.
+inline uint64_t lowRows(int r) {
+    return r >= kTileSide ? ~uint64_t{0} : (uint64_t{1} << r) - 1;
+}
+
+inline uint64_t highRows(int r) {
+    return r >= kTileSide ? ~uint64_t{0} : lowRows(r) << (kTileSide - r);
+}
+
+inline uint64_t widen(uint64_t rows, int r) {
+    if (rows == 0)
+        return 0;
+    if (r >= kTileSide)
+        return ~uint64_t{0};
+    uint64_t out = rows;
+    for (int d = 1; d <= r; ++d)
+        out |= (rows << d) | (rows >> d);
+    return out;
+}
 
 // Counts every change to any list, made by a list operation or a step, so
 // that a kept index is used only for the list it was made from.
@@ -278,6 +303,7 @@ class TileIndex {
     uint64_t neededRows(const TileInfo& info) const;
     template <bool kClassic> void nextRange1(int32_t t, uint64_t need);
     template <int kRange> void nextBitSliced(int32_t t, uint64_t need);
+    void countNext();
     void finishNext();
 
     StepStore& store_;
