@@ -1,5 +1,5 @@
 // The program entry: the application, the main window, the event loop.
-#include "window/TApplication.h"
+#include "platform/TApplication.h"
 #include "window/Unit_Marovine.h"
 
 int main(int argc, char* argv[]) {

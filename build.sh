@@ -75,8 +75,9 @@ bench)
 fuzz)
     seconds=${2:-60}
     case $seconds in '' | *[!0-9]* | 0) usage ;; esac
+    # The targets need only the portable core.
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DMAROVINE_FUZZ=ON -DMAROVINE_BENCH=OFF
+        -DMAROVINE_FUZZ=ON -DMAROVINE_CORE_ONLY=ON
     cmake --build build-fuzz -j "$JOBS" --target $FUZZERS
     for f in $FUZZERS; do
         # New inputs go to build-fuzz; the committed seeds are only read.

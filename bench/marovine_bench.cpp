@@ -6,9 +6,9 @@
 #include "bench/Process.h"
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
-#include "window/TApplication.h"
-#include "window/TImage.h"
-#include "window/TTimer.h"
+#include "platform/TApplication.h"
+#include "platform/TImage.h"
+#include "platform/TTimer.h"
 #include "window/Unit_Marovine.h"
 
 #include <QEvent>

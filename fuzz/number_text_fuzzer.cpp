@@ -4,7 +4,7 @@
 // TextToInteger must agree with strtoll and strtoul; and RealToText's text of
 // any double (the first 8 input bytes, and any value read) must read back to
 // within 15 significant digits.
-#include "window/NumberText.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "window/Form_Marovine.h"
 
-#include "window/TImage.h"
-#include "window/TTimer.h"
+#include "platform/TImage.h"
+#include "platform/TTimer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

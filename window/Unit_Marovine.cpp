@@ -1,10 +1,10 @@
 #include "window/Unit_Marovine.h"
 
-#include "window/CellRaster.h"
-#include "window/SysUtils.h"
-#include "window/TApplication.h"
-#include "window/TTimer.h"
-#include "window/Trunc.h"
+#include "geometry/CellRaster.h"
+#include "platform/SysUtils.h"
+#include "platform/TApplication.h"
+#include "platform/TTimer.h"
+#include "platform/Trunc.h"
 
 #include <QLineEdit>
 #include <QPushButton>

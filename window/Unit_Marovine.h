@@ -6,7 +6,7 @@
 #include "geometry/Vector2.h"
 #include "life/ConwayLG.h"
 #include "window/Form_Marovine.h"
-#include "window/TImage.h"
+#include "platform/TImage.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "window/TTimer.h"
+#include "platform/TTimer.h"
 
-#include "window/TApplication.h"
+#include "platform/TApplication.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "window/TImage.h"
+#include "platform/TImage.h"
 
-#include "window/TApplication.h"
+#include "platform/TApplication.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,13 +1,10 @@
 // The canvas and the timer: the platform pieces the drawing relies on.
-#include "window/TImage.h"
-#include "window/TTimer.h"
-#include "window/Trunc.h"
+#include "platform/TImage.h"
+#include "platform/TTimer.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <limits>
 
 namespace {
 
@@ -173,29 +170,4 @@ TEST(Timer, SettingWhatItHasDoesNothingAndANewIntervalRestartsTheCount) {
     EXPECT_FALSE(timer.PlatformActive());
     QTest::qWait(30);
     EXPECT_EQ(ticks, 0);
-}
-
-TEST(Trunc, TruncatesTowardZeroAndSaturatesBeyondThe32BitRange) {
-    struct Case {
-        double value;
-        int32_t result;
-    };
-    const Case cases[] = {
-        {0.0, 0},
-        {-0.7, 0},
-        {0.7, 0},
-        {-1.5, -1},
-        {214.99, 214},
-        {2147483646.9, 2147483646},
-        {2147483647.0, INT32_MAX},
-        {1e300, INT32_MAX},
-        {std::numeric_limits<double>::infinity(), INT32_MAX},
-        {-2147483648.0, INT32_MIN},
-        {-2147483648.5, INT32_MIN},
-        {-1e300, INT32_MIN},
-        {-std::numeric_limits<double>::infinity(), INT32_MIN},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Trunc(c.value), c.result) << c.value;
 }

@@ -2,7 +2,7 @@
 // was, and the animation is stopped with the button saying so. The engine
 // takes its cells in large aligned blocks, which is the allocation this test
 // executable can make fail; the rest of the program allocates as usual.
-#include "WindowFixture.h"
+#include "window/tests/WindowFixture.h"
 
 #include <cstdlib>
 #include <new>

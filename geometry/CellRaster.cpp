@@ -1,6 +1,6 @@
-#include "window/CellRaster.h"
+#include "geometry/CellRaster.h"
 
-#include "window/Trunc.h"
+#include "platform/Trunc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The window as it starts, draws and ticks.
-#include "WindowFixture.h"
+#include "window/tests/WindowFixture.h"
 
-#include "window/TApplication.h"
+#include "platform/TApplication.h"
 
 #include <QAction>
 #include <QElapsedTimer>

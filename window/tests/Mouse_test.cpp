@@ -1,5 +1,5 @@
 // Editing cells with clicks and panning the view by dragging.
-#include "WindowFixture.h"
+#include "window/tests/WindowFixture.h"
 
 #include <algorithm>
 

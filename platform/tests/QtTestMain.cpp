@@ -1,6 +1,6 @@
 // GoogleTest main for the window tests: one application for the whole run,
 // on the offscreen platform unless told otherwise.
-#include "window/TApplication.h"
+#include "platform/TApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "window/NumberText.h"
+#include "platform/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The control panel's buttons and fields, Adjust, and the drawing panel's resize.
-#include "WindowFixture.h"
+#include "window/tests/WindowFixture.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "window/SysUtils.h"
+#include "platform/SysUtils.h"
 
-#include "window/NumberText.h"
-#include "window/TApplication.h"
+#include "platform/NumberText.h"
+#include "platform/TApplication.h"
 
 #include <QLocale>
 

@@ -2,9 +2,9 @@
 // what it would show instead of blocking on a modal box.
 #pragma once
 
-#include "window/TApplication.h"
-#include "window/TImage.h"
-#include "window/TTimer.h"
+#include "platform/TApplication.h"
+#include "platform/TImage.h"
+#include "platform/TTimer.h"
 #include "window/Unit_Marovine.h"
 
 #include <QLineEdit>

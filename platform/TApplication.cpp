@@ -1,4 +1,4 @@
-#include "window/TApplication.h"
+#include "platform/TApplication.h"
 
 #include <QMessageBox>
 #include <QWidget>
