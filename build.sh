@@ -4,6 +4,12 @@
 #   ./build.sh test             build and run every test (ctest, offscreen)
 #   ./build.sh sanitize         the same tests under AddressSanitizer and UBSan
 #   ./build.sh bench            build and run the benchmark (Golly's bgolly to compare)
+#   ./build.sh clang            build everything with clang++, warnings as errors,
+#                               and run the tests
+#   ./build.sh package          build the Debian package (build-package/*.deb) and
+#                               check it with lintian
+#   ./build.sh windows          build the portable core for 64-bit Windows with
+#                               MinGW-w64 and run its tests under Wine
 #   ./build.sh fuzz [seconds]   build the libFuzzer targets with clang++ and run
 #                               each for the given time (default 60 seconds); a
 #                               finding lands in build-fuzz/artifacts, and the
@@ -16,6 +22,12 @@ fonts-noto-cjk"
 # clang++ 14, and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 FUZZERS="step_fuzzer number_text_fuzzer"
+# CPack's dependency list comes from dpkg-shlibdeps; the checks of what is
+# installed use Debian's own validators.
+PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream"
+# MinGW-w64 with the posix thread model, Wine to run what it builds, and
+# GoogleTest's sources to build the tests with it.
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix wine wine64 googletest"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() { # packages...
@@ -40,13 +52,16 @@ build() { # build-directory, extra cmake options...
 }
 
 usage() {
-    echo "usage: $0 run|test|sanitize|bench|fuzz [seconds]" >&2
+    echo "usage: $0 run|test|sanitize|bench|clang|package|windows|fuzz [seconds]" >&2
     exit 2
 }
 
 case "${1:-}" in
 bench) install_missing $PACKAGES golly ;;
 fuzz) install_missing $PACKAGES $FUZZ_PACKAGES ;;
+package) install_missing $PACKAGES $PACKAGE_PACKAGES ;;
+clang) install_missing $PACKAGES clang-14 ;;
+windows) install_missing cmake make $WINDOWS_PACKAGES ;;
 *) install_missing $PACKAGES ;;
 esac
 case "${1:-}" in
@@ -71,6 +86,40 @@ sanitize)
 bench)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     exec ./build/bench/marovine_bench
+    ;;
+clang)
+    build build-clang -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-Werror \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cd build-clang
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
+    ;;
+package)
+    # Debian's own compiler and linker flags for packages (hardening).
+    build build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVINE_BENCH=OFF \
+        -DMAROVINE_DEBIAN_PACKAGE=ON \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+        -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    cd build-package
+    rm -f ./*.deb
+    cpack
+    deb=$(ls ./*.deb)
+    # Errors fail the build; warnings and notes are shown.
+    lintian --fail-on error "$deb"
+    echo "Built $(pwd)/${deb#./}"
+    ;;
+windows)
+    build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DMAROVINE_CORE_ONLY=ON -DMAROVINE_GTEST_SOURCES=/usr/src/googletest \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # A prefix of its own in the build directory, set up before the first
+    # test runs in it; console programs need no display.
+    WINEPREFIX="$(pwd)/build-windows/wine"
+    WINEDEBUG=-all
+    export WINEPREFIX WINEDEBUG
+    wineboot --init >/dev/null 2>&1 || true
+    cd build-windows
+    ctest --output-on-failure -j "$JOBS"
     ;;
 fuzz)
     seconds=${2:-60}

@@ -4,6 +4,7 @@
 #include "platform/TTimer.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -75,6 +76,11 @@ class TTabSheet : public QWidget {
 TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWindow(Owner) {
     setObjectName(QStringLiteral("Form_Marovine"));
     setWindowTitle(QStringLiteral("Marovine"));
+    // The installed icon, as the desktop shows it, in the title bar too.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1/org.marovine.Marovine.png").arg(size));
+    setWindowIcon(icon);
     move(192, 113);
 
     PageControl_Marovine = named(new QTabWidget(this), "PageControl_Marovine");

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,6 +36,21 @@ TEST_F(WindowTest, StartsWithTheDesignedStateAndAWhiteArea) {
     EXPECT_EQ(picture().pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(picture().pixel(427, 427), qRgb(255, 255, 255));
     EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(WindowTest, TitleBarShowsTheIconTheDesktopShows) {
+    const QIcon icon = form->windowIcon();
+    // Compared premultiplied, as a pixmap holds it: the icon's soft edges
+    // would otherwise differ by the rounding of the alpha.
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage installed =
+            QImage(QStringLiteral(MAROVINE_SOURCE_DIR "/dist/icons/%1/org.marovine.Marovine.png")
+                       .arg(size))
+                .convertToFormat(format);
+        ASSERT_FALSE(installed.isNull()) << size;
+        EXPECT_EQ(icon.pixmap(size, size).toImage().convertToFormat(format), installed) << size;
+    }
 }
 
 TEST_F(WindowTest, ControlPanelHoldsTheDesignedComponents) {
