@@ -141,7 +141,6 @@ class ListRewriter {
                 // processor cannot guess.
                 const bool survives = lives & (keptSlot < keptEnd);
                 setPosition(kept, p);
-                kept->dying = 0;
                 kept = choose(survives, following(kept), kept);
                 keptSlot += survives;
             }
@@ -157,8 +156,12 @@ class ListRewriter {
         ConwayLGCell_t* last = cell;
         const uint64_t b = births_;
         if (b == 0) {
-            for (uint64_t slot = 1; slot < count; ++slot)
-                last = following(last);
+            // The survivors are in place already; only their flags are set.
+            for (uint64_t slot = 0; slot < count; ++slot) {
+                cell->dying = 0;
+                last = cell;
+                cell = following(cell);
+            }
             return last;
         }
         uint64_t* const buffer = buffer_.data();

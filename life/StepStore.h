@@ -99,25 +99,6 @@ class StepStore {
         info.resize(size);
     }
 
-    void clean(int32_t used, bool hashed, uint64_t population) {
-        ScratchVector<int32_t>& slots = hashed ? hash : grid;
-        for (int32_t i = 0; i < used; ++i) {
-            Tile& tile = tiles[i];
-            for (uint64_t rows = info[i].rows | info[i].need; rows; rows &= rows - 1)
-                tile.row[std::countr_zero(rows)] = TileRow{0, 0};
-            slots[info[i].slot] = kNoTile;
-        }
-        const std::size_t keep = tilesToKeep(population);
-        if (tiles.size() > keep) {
-            ScratchVector<Tile>().swap(tiles);
-            ScratchVector<TileInfo>().swap(info);
-        }
-        if (grid.size() > 4 * keep)
-            ScratchVector<int32_t>().swap(grid);
-        if (hash.size() > 4 * keep)
-            ScratchVector<int32_t>().swap(hash);
-    }
-
     // After a failure the arrays may be in any state short of corrupt: start
     // again from nothing.
     void drop() {

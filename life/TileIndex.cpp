@@ -46,8 +46,6 @@ TileIndex::~TileIndex() {
     // a slot without its tile: the next step starts afresh.
     if (std::uncaught_exceptions() > uncaught_)
         store_.drop();
-    else if (!committed_)
-        store_.clean(tileCount_, hashed_, nextCount_);
 }
 
 int32_t TileIndex::hashFind(int32_t tx, int32_t ty) const {
@@ -478,7 +476,6 @@ void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
     kept.gridH = gridH_;
     kept.hashed = hashed_;
     store_.hasKept = true;
-    committed_ = true;
     // Kept only while it is small beside the world, and no larger than it
     // needs: a world that has shrunk from a large one gives memory back.
     const auto used = static_cast<std::size_t>(tileCount_);

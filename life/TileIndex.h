@@ -130,7 +130,7 @@ class StepStore;
 class TileIndex {
   public:
     TileIndex(int32_t range, const RuleBounds& bounds);
-    // Leaves the kept memory clean for the next step, whatever happened.
+    // After a failure, gives up the kept memory: the next step starts afresh.
     ~TileIndex();
     TileIndex(const TileIndex&) = delete;
     TileIndex& operator=(const TileIndex&) = delete;
@@ -311,7 +311,6 @@ class TileIndex {
     const RuleBounds bounds_;
     const bool classic_;
     const int uncaught_;
-    bool committed_ = false;
 
     // Views of the store's arrays, refreshed whenever one of them moves.
     Tile* tiles_ = nullptr;
