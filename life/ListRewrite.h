@@ -21,9 +21,9 @@
 #pragma once
 
 #include "life/CellPool.h"
-#include "life/ConwayLG.h"
 #include "life/ListWalk.h"
 #include "life/StepScratch.h"
+#include "life/WorldRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // program sets comes near it, so it is kept plain rather than fast.
 #pragma once
 
-#include "life/ConwayLG.h"
-#include "life/TileIndex.h"
+#include "life/RuleBounds.h"
+#include "life/WorldRecords.h"
 
 #include <algorithm>
 #include <cstdint>
