@@ -98,33 +98,55 @@ int TileIndex::collectAround(int32_t t, int32_t x, int32_t y) {
     return n;
 }
 
-unsigned TileIndex::claimEdgeBirths(int32_t t, int lx, int ly) {
-    const int32_t* around = map_.info[t].around;
-    auto rowOf = [&](int k, int row) -> TileRow* {
-        const int32_t a = around[k];
-        return a == kNoTile ? nullptr : &map_.tiles[a].row[row];
+namespace {
+
+// What the row of an absent tile reads as. The claims only ever clear bits,
+// so it stays blank.
+TileRow blankRow{0, 0};
+
+} // namespace
+
+// Without a jump on which edge: any edge cell is as likely as any other.
+// The tiles around are found through the grid, which every look-up keeps in
+// the caches, and only the rows the square reaches are read and written.
+unsigned TileIndex::NearVisitor::claimEdgeBirths(uint64_t position) const {
+    const int32_t x = xOf(position), y = yOf(position);
+    const int lx = x & kTileMask, ly = y & kTileMask;
+    const int64_t slot = int64_t{y >> kTileShift} * width_ + (x >> kTileShift) - origin_;
+    auto rowIn = [&](int dx, int dy, int row, bool reached) -> TileRow* {
+        // Arithmetic, not a jump. A tile at the edge of the grid has none
+        // around it there.
+        const int64_t s = slot + dx + dy * width_;
+        const bool inGrid = static_cast<uint64_t>(s) < slots_;
+        const int32_t a = grid_[inGrid ? s : slot];
+        const uintptr_t absent =
+            uintptr_t{0} - static_cast<uintptr_t>((a == kNoTile) | !inGrid | !reached);
+        const auto there = reinterpret_cast<uintptr_t>(&tiles_[a & ~(a >> 31)].row[row]);
+        return reinterpret_cast<TileRow*>((there & ~absent) |
+                                          (reinterpret_cast<uintptr_t>(&blankRow) & absent));
     };
-    // Takes the births among the bits of row under mask, low bit first.
-    auto take = [](TileRow* row, uint64_t mask) -> uint64_t {
-        if (!row)
-            return 0;
-        const uint64_t born = row->live & mask;
-        row->live &= ~born;
-        return born;
-    };
+    // The square's columns lx - 1 .. lx + 1, as bits of the rows of the
+    // tiles to the west, here and to the east.
+    const int left = lx - 1;
+    const int atWest = left < 0, atEast = left == kTileSide - 2;
+    const int from = left + atWest; // the first column of the square in this tile
+    const uint64_t westMask = uint64_t{static_cast<unsigned>(atWest)} << 63;
+    const uint64_t centreMask = (uint64_t{7} >> atWest) << from;
+    const uint64_t eastMask = static_cast<unsigned>(atEast);
     unsigned pattern = 0;
     for (int k = 0; k < 3; ++k) {
         const int cy = ly - 1 + k;
-        const int band = cy < 0 ? 0 : (cy >= kTileSide ? 6 : 3);
+        const int dy = (cy >= kTileSide) - (cy < 0);
         const int row = cy & kTileMask;
-        TileRow* centre = rowOf(band + 1, row);
-        uint64_t bits;
-        if (lx == 0)
-            bits = take(rowOf(band, row), uint64_t{1} << 63) >> 63 | take(centre, 3) << 1;
-        else if (lx == kTileMask)
-            bits = take(centre, uint64_t{3} << 62) >> 62 | take(rowOf(band + 2, row), 1) << 2;
-        else
-            bits = take(centre, uint64_t{7} << (lx - 1)) >> (lx - 1);
+        TileRow* west = rowIn(-1, dy, row, atWest);
+        TileRow* centre = rowIn(0, dy, row, true);
+        TileRow* east = rowIn(1, dy, row, atEast);
+        const uint64_t w = west->live & westMask, c = centre->live & centreMask,
+                       e = east->live & eastMask;
+        west->live &= ~westMask;
+        centre->live &= ~centreMask;
+        east->live &= ~eastMask;
+        const uint64_t bits = w >> 63 | (c >> from) << atWest | e << 2;
         pattern |= static_cast<unsigned>(bits) << (3 * k);
     }
     return pattern;

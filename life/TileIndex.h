@@ -8,6 +8,7 @@
 #pragma once
 
 #include "life/BirthOrder.h"
+#include "life/CellPosition.h"
 #include "life/ListWalk.h"
 #include "life/RuleBounds.h"
 #include "life/StepStore.h"
@@ -48,93 +49,99 @@ class TileIndex {
     // rewrite's own frame, so that the cells written there cannot be taken
     // to change it, and holds no more than its look-ups need.
     //
-    // visit(x, y, emit), for the live cell (x, y): emits, x outer and y inner
-    // as the designed walk visits them, the births in its square that no
-    // earlier cell emitted, and tells whether the cell survives. A birth is
-    // given out once only; the next words stay whole, for the next step.
+    // locate(position) finds the live cell at position in the index; visit
+    // (spot, position, births) then puts, x outer and y inner as the designed walk
+    // visits them, the births in its square that no earlier cell put, and
+    // tells whether the cell survives. A birth is given out once only; the
+    // next words stay whole, for the next step.
 
     // Range 1 with the grid: the classic neighbourhood, the common case.
     class NearVisitor {
       public:
-        // The tile of (x, y), or kNoTile: every cell has its tile unless the
-        // list was changed behind the engine's back, and such a cell then
-        // simply dies. When the tiles are many, asks for the rows early.
-        template <bool kPrefetch> int32_t locate(int32_t x, int32_t y) const {
+        // The cell's row in its tile, or null: every cell has its tile
+        // unless the list was changed behind the engine's back, and such a
+        // cell then simply dies. When the tiles are many, asks for the rows
+        // around early.
+        using Spot = TileRow*;
+
+        template <bool kPrefetch> Spot locate(uint64_t position) const {
+            const int32_t x = xOf(position), y = yOf(position);
             const int64_t slot = int64_t{y >> kTileShift} * width_ + (x >> kTileShift) - origin_;
             if (static_cast<uint64_t>(slot) >= slots_) [[unlikely]]
-                return kNoTile;
+                return nullptr;
             const int32_t t = grid_[slot];
+            if (t == kNoTile) [[unlikely]]
+                return nullptr;
+            TileRow* row = &tiles_[t].row[y & kTileMask];
             if constexpr (kPrefetch) {
-                if (t != kNoTile) {
-                    const TileRow* row = &tiles_[t].row[y & kTileMask];
-                    prefetch(row - 1);
-                    prefetch(row + 1);
-                }
+                prefetch(row - 1);
+                prefetch(row + 1);
+                // A cell on an edge of its tile reaches into the tile beside
+                // it (or above, or below): its rows there too. Elsewhere this
+                // asks again for the cell's own row.
+                const int lx = x & kTileMask, ly = y & kTileMask;
+                const int dx = (lx == kTileMask) - (lx == 0), dy = (ly == kTileMask) - (ly == 0);
+                const int64_t beside = slot + dx + dy * width_;
+                const int32_t b = grid_[static_cast<uint64_t>(beside) < slots_ ? beside : slot];
+                prefetch(&tiles_[b == kNoTile ? t : b].row[(ly + dy) & kTileMask]);
             }
-            return t;
+            return row;
         }
 
-        template <class Emit>
-        [[gnu::always_inline]] bool visit(int32_t t, int32_t x, int32_t y, Emit&& emit) {
-            if (t == kNoTile) [[unlikely]]
+        [[gnu::always_inline]] bool visit(Spot row, uint64_t position, BirthWriter& births) const {
+            if (!row) [[unlikely]]
                 return false;
-            TileRow* rows = tiles_[t].row;
-            const int lx = x & kTileMask, ly = y & kTileMask;
+            const int lx = xOf(position) & kTileMask, ly = yOf(position) & kTileMask;
             unsigned pattern;
-            // One test for both: most cells lie inside their tile.
+            // One test for both: most cells lie inside their tile. Inside,
+            // the births are claimed whether or not there are any.
             if ((static_cast<unsigned>(lx - 1) < kTileSide - 2) &
-                (static_cast<unsigned>(ly - 1) < kTileSide - 2)) {
+                (static_cast<unsigned>(ly - 1) < kTileSide - 2)) [[likely]] {
                 const int shift = lx - 1;
-                const uint64_t above = rows[ly - 1].live, here = rows[ly].live,
-                               below = rows[ly + 1].live;
-                // Most squares hold no birth that is still to be claimed.
-                if (((above | here | below) >> shift & 7) == 0)
-                    return (rows[ly].next >> lx & 1) != 0;
-                const uint64_t mask = uint64_t{7} << shift;
-                pattern =
-                    static_cast<unsigned>((above & mask) >> shift | (here & mask) >> shift << 3 |
-                                          (below & mask) >> shift << 6);
-                rows[ly - 1].live = above & ~mask;
-                rows[ly].live = here & ~mask;
-                rows[ly + 1].live = below & ~mask;
+                const uint64_t above = row[-1].live, here = row[0].live, below = row[1].live;
+                pattern = static_cast<unsigned>((above >> shift & 7) | (here >> shift & 7) << 3 |
+                                                (below >> shift & 7) << 6);
+                const uint64_t keep = ~(uint64_t{7} << shift);
+                row[-1].live = above & keep;
+                row[0].live = here & keep;
+                row[1].live = below & keep;
             } else {
-                pattern = index_->claimEdgeBirths(t, lx, ly);
+                pattern = claimEdgeBirths(position);
             }
-            for (unsigned order = kColumnsFirst.order[pattern]; order; order &= order - 1) {
-                const int i = std::countr_zero(order);
-                const int column = (i * 11) >> 5; // i / 3 for i below 9
-                // In 64 bits: a cell may lie on the edge of the coordinates,
-                // though no birth lies beyond it.
-                emit(static_cast<int32_t>(int64_t{x} - 1 + column),
-                     static_cast<int32_t>(int64_t{y} - 1 + (i - 3 * column)));
-            }
-            return (rows[ly].next >> lx & 1) != 0;
+            births.putSquare(position, pattern);
+            return (row->next >> lx & 1) != 0;
         }
 
       private:
         friend class TileIndex;
+        // For a cell on the edge of its tile: claims the births in its
+        // square, which reaches into the tiles around, and answers them as
+        // three rows of three bits, bit 3 * row + column.
+        unsigned claimEdgeBirths(uint64_t position) const;
+
         Tile* tiles_;
         const int32_t* grid_;
         int64_t width_, origin_;
         uint64_t slots_;
-        TileIndex* index_;
     };
 
     // Any range up to a tile's width, through the grid or the hash.
     class AnyVisitor {
       public:
-        template <bool> int32_t locate(int32_t x, int32_t y) const {
-            return index_->map_.tileOf(x >> kTileShift, y >> kTileShift);
+        using Spot = int32_t; // the tile, or kNoTile
+
+        template <bool> Spot locate(uint64_t position) const {
+            return index_->map_.tileOf(xOf(position) >> kTileShift, yOf(position) >> kTileShift);
         }
 
-        template <class Emit>
-        [[gnu::always_inline]] bool visit(int32_t t, int32_t x, int32_t y, Emit&& emit) {
+        [[gnu::always_inline]] bool visit(Spot t, uint64_t position, BirthWriter& births) const {
             if (t == kNoTile) [[unlikely]]
                 return false;
+            const int32_t x = xOf(position), y = yOf(position);
             const int n = index_->collectAround(t, x, y);
             const BirthPosition* found = index_->square_;
             for (int i = 0; i < n; ++i)
-                emit(found[i].x, found[i].y);
+                births.put(found[i].x, found[i].y);
             return (index_->map_.tiles[t].row[y & kTileMask].next >> (x & kTileMask) & 1) != 0;
         }
 
@@ -153,7 +160,6 @@ class TileIndex {
             v.width_ = map_.gridW;
             v.origin_ = int64_t{map_.gridY} * map_.gridW + map_.gridX;
             v.slots_ = uint64_t{map_.gridW} * map_.gridH;
-            v.index_ = this;
             if (large())
                 read(v, std::true_type());
             else
@@ -169,10 +175,6 @@ class TileIndex {
     // The births in the square of (x, y), in order, into square_; claims
     // them. Answers their number.
     int collectAround(int32_t t, int32_t x, int32_t y);
-    // Range 1, for a cell on the edge of tile t: claims the births in its
-    // square and answers them as three rows of three bits, bit 3 * row +
-    // column.
-    unsigned claimEdgeBirths(int32_t t, int lx, int ly);
 
     StepStore& store_;
     const int32_t range_;
