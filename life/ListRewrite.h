@@ -27,6 +27,7 @@
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
 #include "life/StepScratch.h"
+#include "life/StepStore.h"
 #include "life/WorldRecords.h"
 
 #include <cstddef>
@@ -42,7 +43,7 @@ class ListRewriter {
     ListRewriter(ConwayLG_t* world, uint64_t count, ConwayLGCell_t* tail, uint64_t births,
                  uint64_t nextCount)
         : world_(world), oldCount_(count), births_(births), survivors_(nextCount - births),
-          buffer_(births + BirthWriter::kSlack) {
+          buffer_(bufferFor(births + BirthWriter::kSlack)) {
         // One cell more than the next generation needs: the survivors'
         // writer rests there once it is done.
         ConwayLGCell_t* extra = nullptr;
@@ -157,11 +158,23 @@ class ListRewriter {
         return last;
     }
 
+    // Kept from one step to the next, so that a step need not ask the
+    // system for fresh pages; no more than twice what is asked for.
+    static ScratchVector<uint64_t>& bufferFor(uint64_t entries) {
+        ScratchVector<uint64_t>& buffer = StepStore::instance().births;
+        const auto n = static_cast<std::size_t>(entries);
+        if (buffer.size() < n || buffer.size() > 2 * n + (std::size_t{1} << 16)) {
+            ScratchVector<uint64_t> fresh(n);
+            buffer.swap(fresh);
+        }
+        return buffer;
+    }
+
     ConwayLG_t* world_;
     const uint64_t oldCount_;
     const uint64_t births_;
     const uint64_t survivors_;
-    ScratchArray<uint64_t> buffer_; // the births, in order
+    ScratchVector<uint64_t>& buffer_; // the births, in order
 };
 
 // Index: the step's index once built (TileIndex or WideIndex). Answers the

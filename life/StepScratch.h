@@ -43,19 +43,4 @@ template <class T> struct PageAllocator {
 
 template <class T> using ScratchVector = std::vector<T, PageAllocator<T>>;
 
-// n elements left as the allocator gives them, for a buffer that is written
-// before it is read: clearing it first would cost a pass over its memory.
-template <class T> class ScratchArray {
-  public:
-    explicit ScratchArray(std::size_t n) : data_(PageAllocator<T>().allocate(n)), size_(n) {}
-    ~ScratchArray() { PageAllocator<T>().deallocate(data_, size_); }
-    ScratchArray(const ScratchArray&) = delete;
-    ScratchArray& operator=(const ScratchArray&) = delete;
-    T* data() { return data_; }
-
-  private:
-    T* data_;
-    std::size_t size_;
-};
-
 } // namespace engine

@@ -3,6 +3,9 @@
 //   tiles, info   the tiles and their records (TileLayout.h), numbered from 0
 //   grid, hash    tile numbers by tile coordinates (TileMap.h)
 //   square        room for the births of one square
+//   planes        the births and the next generation as flat bit planes
+//                 (SquarePlanes.h)
+//   births        the births of a step, in order (ListRewrite.h)
 //   kept          what the last step left for the next step of the same
 //                 world (KeptIndex.h): which world, its list's ends, and how
 //                 its tiles are laid out in the arrays above
@@ -36,6 +39,8 @@ class StepStore {
     ScratchVector<int32_t> grid;
     ScratchVector<int32_t> hash;
     ScratchVector<BirthPosition> square;
+    ScratchVector<uint64_t> planes;
+    ScratchVector<uint64_t> births;
 
     // The index a step leaves behind: the tiles hold the generation it made,
     // as live words (next words zero), with each tile's rows and slot.
@@ -86,6 +91,8 @@ class StepStore {
         ScratchVector<int32_t>().swap(grid);
         ScratchVector<int32_t>().swap(hash);
         ScratchVector<BirthPosition>().swap(square);
+        ScratchVector<uint64_t>().swap(planes);
+        ScratchVector<uint64_t>().swap(births);
     }
 };
 

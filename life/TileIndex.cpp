@@ -44,6 +44,7 @@ void TileIndex::build(ConwayLG_t* world) {
     const NextCounts next = countNext(map_, range_, bounds_);
     births_ = next.births;
     nextCount_ = next.cells;
+    flat_ = range_ == 1 && planes_.build(map_, store_.planes);
 }
 
 void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {

@@ -11,6 +11,7 @@
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
 #include "life/RuleBounds.h"
+#include "life/SquarePlanes.h"
 #include "life/StepStore.h"
 #include "life/TileLayout.h"
 #include "life/TileMap.h"
@@ -76,14 +77,6 @@ class TileIndex {
             if constexpr (kPrefetch) {
                 prefetch(row - 1);
                 prefetch(row + 1);
-                // A cell on an edge of its tile reaches into the tile beside
-                // it (or above, or below): its rows there too. Elsewhere this
-                // asks again for the cell's own row.
-                const int lx = x & kTileMask, ly = y & kTileMask;
-                const int dx = (lx == kTileMask) - (lx == 0), dy = (ly == kTileMask) - (ly == 0);
-                const int64_t beside = slot + dx + dy * width_;
-                const int32_t b = grid_[static_cast<uint64_t>(beside) < slots_ ? beside : slot];
-                prefetch(&tiles_[b == kNoTile ? t : b].row[(ly + dy) & kTileMask]);
             }
             return row;
         }
@@ -153,7 +146,12 @@ class TileIndex {
     // Calls read(visitor, prefetching) with the visitor that suits this
     // index, and std::true_type when the tiles are too many for the caches.
     template <class Read> void withVisitor(Read&& read) {
-        if (range_ == 1 && !map_.hashed) {
+        if (flat_) {
+            if (planes_.large())
+                read(planes_.visitor(), std::true_type());
+            else
+                read(planes_.visitor(), std::false_type());
+        } else if (range_ == 1 && !map_.hashed) {
             NearVisitor v;
             v.tiles_ = map_.tiles;
             v.grid_ = map_.grid;
@@ -182,6 +180,8 @@ class TileIndex {
     const int uncaught_;
     TileMap map_;
     BirthPosition* square_ = nullptr; // room for the births of one square
+    SquarePlanes planes_;
+    bool flat_ = false; // the rewrite reads the planes rather than the tiles
 
     uint64_t count_ = 0, births_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;

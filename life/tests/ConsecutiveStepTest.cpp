@@ -180,6 +180,7 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
         world->birthMin = world->birthMax = 1;
         ConwayLG_step(&world);
         const Cells before = listOf(&world);
+        releaseStepScratch();
         failAllocationsAfter(allowed);
         try {
             ConwayLG_step(&world);
