@@ -81,8 +81,7 @@ class SquarePlanes {
             store(at, h & keep);
             store(below, b & keep);
             births.putSquare(position, pattern);
-            const unsigned column = shift + 1;
-            return (at[nextOffset_ + (column >> 3)] >> (column & 7) & 1) != 0;
+            return (load(at + nextOffset_) >> (shift + 1) & 1) != 0;
         }
 
       private:

@@ -1,70 +1,61 @@
 #include "life/TileBuild.h"
 
+#include "life/CellPosition.h"
 #include "life/ListWalk.h"
 
 #include <bit>
 #include <cstdint>
 
 namespace engine {
-namespace {
-
-template <bool kPrefetch>
-void placeCells(TileMap& map, ListCursor<ConwayLGCell_t>& cursor, uint64_t n, ListEnds& ends) {
-    // Locals, not members, in the loop: the compiler must otherwise assume
+// The walk takes the cells in batches, as the rewrite does: one loop finds
+// the tiles of a batch through the grid and asks for their rows, the next
+// sets the bits, so that the waits of the first loop overlap. A cell whose
+// tile is not there yet is placed on its own.
+ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
+    constexpr unsigned kBatch = 64;
+    ListEnds ends;
+    uint64_t positions[kBatch];
+    int32_t found[kBatch];
+    ConwayLGCell_t* next = head;
+    // Locals, not members, in the loops: the compiler must otherwise assume
     // that every word written to a tile may be one of them.
-    ListCursor<ConwayLGCell_t> here = cursor;
-    Lookahead<ConwayLGCell_t> ahead(here.cell(), kPrefetch ? kLookahead : 0);
-    uint64_t count = 0;
-    ConwayLGCell_t* tail = ends.tail;
     Tile* tiles = map.tiles;
     const int32_t* grid = map.grid;
     int32_t gridX = map.gridX, gridY = map.gridY;
     uint32_t gridW = map.gridW, gridH = map.gridH;
-    for (ConwayLGCell_t* c = here.cell(); c && n; --n) {
-        if constexpr (kPrefetch) {
-            if (const ConwayLGCell_t* a = ahead.step()) {
-                const auto ax = static_cast<uint32_t>((a->x >> kTileShift) - gridX);
-                const auto ay = static_cast<uint32_t>((a->y >> kTileShift) - gridY);
-                if (ax < gridW && ay < gridH && grid[ay * gridW + ax] != kNoTile)
-                    prefetch(&tiles[grid[ay * gridW + ax]].row[a->y & kTileMask]);
+    while (next) {
+        unsigned n = 0;
+        for (; n < kBatch && next; ++n) {
+            const uint64_t p = positionOf(next);
+            const auto gx = static_cast<uint32_t>((xOf(p) >> kTileShift) - gridX);
+            const auto gy = static_cast<uint32_t>((yOf(p) >> kTileShift) - gridY);
+            int32_t t = kNoTile;
+            if ((gx < gridW) & (gy < gridH))
+                t = grid[gy * gridW + gx];
+            if (t != kNoTile)
+                prefetch(&tiles[t].row[yOf(p) & kTileMask]);
+            positions[n] = p;
+            found[n] = t;
+            ends.tail = next;
+            next = following(next);
+        }
+        ends.count += n;
+        for (unsigned i = 0; i < n; ++i) {
+            const uint64_t p = positions[i];
+            const int32_t x = xOf(p), y = yOf(p);
+            int32_t t = found[i];
+            if (t == kNoTile) [[unlikely]] {
+                t = map.tileAt(x >> kTileShift, y >> kTileShift);
+                tiles = map.tiles;
+                grid = map.grid;
+                gridX = map.gridX;
+                gridY = map.gridY;
+                gridW = map.gridW;
+                gridH = map.gridH;
             }
+            tiles[t].row[y & kTileMask].live |= uint64_t{1} << (x & kTileMask);
         }
-        ++count;
-        tail = c;
-        const int32_t tx = c->x >> kTileShift, ty = c->y >> kTileShift;
-        const auto gx = static_cast<uint32_t>(tx - gridX), gy = static_cast<uint32_t>(ty - gridY);
-        int32_t t = kNoTile;
-        if (gx < gridW && gy < gridH)
-            t = grid[gy * gridW + gx];
-        if (t == kNoTile) {
-            t = map.tileAt(tx, ty);
-            tiles = map.tiles;
-            grid = map.grid;
-            gridX = map.gridX;
-            gridY = map.gridY;
-            gridW = map.gridW;
-            gridH = map.gridH;
-        }
-        tiles[t].row[c->y & kTileMask].live |= uint64_t{1} << (c->x & kTileMask);
-        here.advance();
-        c = here.cell();
     }
-    cursor = here;
-    ends.count += count;
-    ends.tail = tail;
-}
-
-} // namespace
-
-ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
-    ListEnds ends;
-    // A first part of the list shows whether the tiles outgrow the caches.
-    ListCursor<ConwayLGCell_t> cursor(head);
-    placeCells<false>(map, cursor, 1 << 14, ends);
-    if (map.count > kTilesInCache)
-        placeCells<true>(map, cursor, UINT64_MAX, ends);
-    else
-        placeCells<false>(map, cursor, UINT64_MAX, ends);
     return ends;
 }
 
