@@ -49,7 +49,7 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-const std::vector<int> kSizes{1000, 10000, 100000, 1000000};
+std::vector<int> kSizes{1000, 10000, 100000, 1000000};
 constexpr int kAcornGenerations = 5206;
 constexpr std::size_t kAcornCells = 633;
 constexpr int kSoupGenerations = 10;
@@ -59,6 +59,7 @@ const std::vector<std::string> kSections{"step", "tick", "rules", "oracle", "gol
 
 struct Options {
     bool quick = false;
+    int repeat = 1; // the tick section's ticks, this many times over, for a profiler
     bool memoryChild = false;
     std::set<std::string> sections;
 };
@@ -111,6 +112,32 @@ double walkNsPerCell(const ConwayLG_t& world) {
     const auto start = Clock::now();
     for (std::size_t p = 0; p < passes; ++p)
         checksum += walk(world).checksum;
+    const double seconds = secondsSince(start);
+    sink = checksum;
+    return 1e9 * seconds / static_cast<double>(passes * cells);
+}
+
+// ns per cell of the least any step of this list must do: one plain loop
+// along next that reads every cell's x and y and writes a position back
+// into it (here its own, so the list is unchanged).
+double rewriteNsPerCell(ConwayLG_t& world) {
+    std::size_t cells = 0;
+    for (const ConwayLGCell_t* c = world.head; c; c = c->next)
+        ++cells;
+    if (cells == 0)
+        return 0;
+    const std::size_t passes = std::max<std::size_t>(1, 200000 / cells);
+    uint64_t checksum = 0;
+    const auto start = Clock::now();
+    for (std::size_t p = 0; p < passes; ++p) {
+        for (ConwayLGCell_t* c = world.head; c; c = c->next) {
+            const int32_t x = c->x, y = c->y;
+            checksum += static_cast<uint32_t>(x) ^ static_cast<uint32_t>(y);
+            // Through a volatile pointer, so that the store is made.
+            *static_cast<volatile int32_t*>(&c->x) = x;
+            *static_cast<volatile int32_t*>(&c->y) = y;
+        }
+    }
     const double seconds = secondsSince(start);
     sink = checksum;
     return 1e9 * seconds / static_cast<double>(passes * cells);
@@ -265,12 +292,40 @@ void stepSection() {
     std::printf("%9s  %-8s %12s %13s %9s %12s\n", "cells", "order", "walk ns/cell", "step ns/cell",
                 "walks", "cells after");
     for (int n : {10000, 1000000}) {
+        if (std::find(kSizes.begin(), kSizes.end(), n) == kSizes.end())
+            continue;
         results.consecutive[n] =
             measureConsecutive(cachedSoup(n), repetitions(n) / 2 + 1, kSoupGenerations);
         printStepRow(sizeName(n), "random", results.consecutive.at(n));
     }
     std::printf("(ns per cell of the list stepped, medians over the generations and "
                 "repetitions)\n");
+
+    // The floor of this data model: reading every cell and writing every
+    // cell, on the same lists as the first step and as a step in a row.
+    std::printf("\n== Floor: one loop along next reading x and y and writing a position back "
+                "==\n");
+    std::printf("%9s  %-14s %12s %14s %9s\n", "cells", "list", "walk ns/cell", "floor ns/cell",
+                "walks");
+    for (int n : kSizes) {
+        if (n != 10000 && n != 1000000)
+            continue;
+        World world;
+        for (int stepped = 0; stepped < 2; ++stepped) {
+            std::vector<double> ratios, walks, floors;
+            for (int r = 0; r < repetitions(n); ++r) {
+                setList(&world.w, cachedSoup(n));
+                if (stepped)
+                    ConwayLG_step(&world.w);
+                walks.push_back(walkNsPerCell(world.w));
+                floors.push_back(rewriteNsPerCell(world.w));
+                ratios.push_back(floors.back() / walks.back());
+            }
+            std::printf("%9s  %-14s %12.2f %14.2f %9.2f\n", sizeName(n).c_str(),
+                        stepped ? "stepped once" : "fresh soup", median(walks), median(floors),
+                        median(ratios));
+        }
+    }
 
     measureSoupGenerations();
     measureAcorn();
@@ -430,7 +485,8 @@ void tickSection() {
     int ticks = 0, paints = 0;
     for (int n : kSizes) {
         for (double scale : {10.0, 0.3}) {
-            const Row row = measureTick(window, cachedSoup(n), scale, repetitions(n), &paints);
+            const Row row = measureTick(window, cachedSoup(n), scale,
+                                        repetitions(n) * options.repeat, &paints);
             ticks += static_cast<int>(row.costNs.size());
             results.tick[{n, scale}] = row;
             std::printf("%9s %6.1f %12.2f %10.3f %12.1f %9.2f %12zu %10.1f%%\n",
@@ -440,6 +496,8 @@ void tickSection() {
         }
     }
     for (int n : {10000, 1000000}) {
+        if (std::find(kSizes.begin(), kSizes.end(), n) == kSizes.end())
+            continue;
         for (double scale : {10.0, 0.3}) {
             const Row row = measureTick(window, cachedSoup(n), scale, 10, &paints, true);
             ticks += static_cast<int>(row.costNs.size());
@@ -706,7 +764,9 @@ void usage(FILE* to) {
                      "  sections: step (with the walks; also called walk) tick rules oracle golly\n"
                      "            memory (default: all)\n"
                      "  --quick   fewer repetitions (3, and 1 at 10^6 cells) and no wait for the\n"
-                     "            soup to die down in the memory section\n");
+                     "            soup to die down in the memory section\n"
+                     "  --cells=N[,N...]  only these sizes of soup in the step and tick tables\n"
+                     "  --repeat=K        K times the ticks, to run under a profiler\n");
 }
 
 bool parseOptions(int argc, char** argv) {
@@ -714,6 +774,13 @@ bool parseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--quick") {
             options.quick = true;
+        } else if (arg.rfind("--cells=", 0) == 0) {
+            kSizes.clear();
+            std::istringstream sizes(arg.substr(8));
+            for (std::string size; std::getline(sizes, size, ',');)
+                kSizes.push_back(std::atoi(size.c_str()));
+        } else if (arg.rfind("--repeat=", 0) == 0) {
+            options.repeat = std::max(1, std::atoi(arg.c_str() + 9));
         } else if (arg == "--memory-child") {
             options.memoryChild = true;
         } else if (arg.rfind("--section=", 0) == 0) {
