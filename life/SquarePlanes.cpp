@@ -67,8 +67,8 @@ SquarePlanes::Visitor::Edge SquarePlanes::Visitor::visitAtEdge(Visitor v, uint64
             const int64_t px = x - 1 + column;
             if (px < 0 || px >= width)
                 continue;
-            unsigned char& byte = v.bytes_[static_cast<uint64_t>(py) * v.rowBytes_ +
-                                           static_cast<uint64_t>(px >> 3)];
+            unsigned char& byte =
+                v.bytes_[static_cast<uint64_t>(py) * v.rowBytes_ + static_cast<uint64_t>(px >> 3)];
             const unsigned bit = 1u << (px & 7);
             if (byte & bit) {
                 byte = static_cast<unsigned char>(byte & ~bit);

@@ -74,8 +74,8 @@ class SquarePlanes {
             unsigned char* const below = at + rowBytes_;
             const unsigned a = load(above), h = load(at), b = load(below);
             // The births are claimed whether or not there are any.
-            const unsigned pattern = (a >> shift & 7) | (h >> shift & 7) << 3 | (b >> shift & 7)
-                                                                                      << 6;
+            const unsigned pattern =
+                (a >> shift & 7) | (h >> shift & 7) << 3 | (b >> shift & 7) << 6;
             const unsigned keep = ~(7u << shift);
             store(above, a & keep);
             store(at, h & keep);

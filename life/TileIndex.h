@@ -4,7 +4,9 @@
 // last step of the same world (KeptIndex.h), and the next generation worked
 // out from them 64 cells at a time (TileCount.h). The rewrite of the list
 // (ListRewrite.h) then asks it, cell by cell in list order, for the births
-// around a cell and whether the cell survives: the visitors below.
+// around a cell and whether the cell survives: the visitors below. For range
+// 1 in a dense world it reads flat planes copied from the tiles
+// (SquarePlanes.h) instead.
 #pragma once
 
 #include "life/BirthOrder.h"
@@ -32,8 +34,9 @@ class TileIndex {
     TileIndex& operator=(const TileIndex&) = delete;
 
     // One walk of the list into the tiles, unless the last step left this
-    // world's, then the next generation. Every allocation of the step but the
-    // new cells happens here, before the world is touched.
+    // world's, then the next generation. Every allocation of the step but
+    // those of the rewrite (new cells, room for the births), which come
+    // before it changes anything, happens here, before the world is touched.
     void build(ConwayLG_t* world);
 
     // After the rewrite, with the list's new last cell: the tiles become the
@@ -50,13 +53,13 @@ class TileIndex {
     // rewrite's own frame, so that the cells written there cannot be taken
     // to change it, and holds no more than its look-ups need.
     //
-    // locate(position) finds the live cell at position in the index; visit
-    // (spot, position, births) then puts, x outer and y inner as the designed walk
-    // visits them, the births in its square that no earlier cell put, and
-    // tells whether the cell survives. A birth is given out once only; the
-    // next words stay whole, for the next step.
+    // locate(position) finds the live cell at position in the index;
+    // visit(spot, position, births) then puts, x outer and y inner as the
+    // designed walk visits them, the births in its square that no earlier
+    // cell put, and tells whether the cell survives. A birth is given out
+    // once only; the next words stay whole, for the next step.
 
-    // Range 1 with the grid: the classic neighbourhood, the common case.
+    // Range 1 with the grid, where the world is too sparse for the planes.
     class NearVisitor {
       public:
         // The cell's row in its tile, or null: every cell has its tile

@@ -132,8 +132,8 @@ void TileMap::tightenGrid() noexcept {
         gridW = static_cast<uint32_t>(x1 - x0 + 1);
         gridH = static_cast<uint32_t>(y1 - y0 + 1);
         for (int32_t i = 0; i < count; ++i) {
-            const auto slot = static_cast<int32_t>((info[i].ty - gridY) * int64_t{gridW} +
-                                                   (info[i].tx - gridX));
+            const auto slot =
+                static_cast<int32_t>((info[i].ty - gridY) * int64_t{gridW} + (info[i].tx - gridX));
             info[i].slot = slot;
             tight[static_cast<std::size_t>(slot)] = i;
         }

@@ -128,7 +128,7 @@ TEST(ConwayLGRewrite, WritesTheBirthsThenTheSurvivorsIntoTheCellsItHas) {
     struct Case {
         const char* name;
         int cells;
-        std::vector<int> survivors;              // indices into the list, in order
+        std::vector<int> survivors;             // indices into the list, in order
         std::map<int, std::vector<int>> births; // cell index: births (numbered)
     };
     const Case cases[] = {
@@ -231,8 +231,8 @@ TEST(ConwayLGRewrite, DenseAndSparseWorldsBothGiveTheDesignedList) {
         {"against the lower limits", soupAt(kMin, kMin, 66, 0.5), true},
         {"against the upper limits", soupAt(kMax - 65, kMax - 65, 66, 0.5), true},
         {"against the lower x and the upper y limit", soupAt(kMin, kMax - 65, 66, 0.5), true},
-        {"two clusters far apart",
-         join(soupAt(0, 0, 30, 0.45), soupAt(3000, 2000, 30, 0.45)), false},
+        {"two clusters far apart", join(soupAt(0, 0, 30, 0.45), soupAt(3000, 2000, 30, 0.45)),
+         false},
     };
     for (const Case& c : cases) {
         World engine(c.cells), designed(c.cells);
