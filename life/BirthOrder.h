@@ -57,13 +57,14 @@ class BirthWriter {
   public:
     static constexpr uint64_t kSlack = 8;
 
-    BirthWriter(uint64_t* slots, uint64_t capacity) : slots_(slots), capacity_(capacity) {}
+    BirthWriter(uint64_t* slots, uint64_t capacity)
+        : first_(slots), next_(slots), end_(slots + capacity) {}
 
-    uint64_t count() const { return count_; }
+    uint64_t count() const { return static_cast<uint64_t>(next_ - first_); }
 
     void put(int32_t x, int32_t y) {
-        slots_[count_] = packPosition(x, y);
-        count_ += count_ < capacity_;
+        *next_ = packPosition(x, y);
+        next_ += next_ < end_;
     }
 
     // The births of pattern in the square of the cell at position (packed
@@ -73,11 +74,11 @@ class BirthWriter {
     void putSquare(uint64_t position, unsigned pattern) {
         const unsigned n = kSquareBirths.count[pattern];
         const unsigned char* steps = kSquareBirths.step[pattern];
-        uint64_t* out = slots_ + count_;
+        uint64_t* const out = next_;
 #if defined(__SSE2__)
         // Lanes x - 1, y - 1, x - 1, y - 1: two births to a 16-byte store.
-        const __m128i corner =
-            _mm_add_epi32(_mm_set1_epi64x(static_cast<int64_t>(position)), _mm_set1_epi32(-1));
+        const __m128i corner = _mm_add_epi32(_mm_set1_epi64x(static_cast<int64_t>(position)),
+                                             _mm_set1_epi32(-1));
         const __m128i zero = _mm_setzero_si128();
         const __m128i bytes =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps)); // (column, row) pairs
@@ -101,14 +102,15 @@ class BirthWriter {
             out[i] = static_cast<uint32_t>(x + steps[2 * i]) |
                      uint64_t{static_cast<uint32_t>(y + steps[2 * i + 1])} << 32;
 #endif
-        const uint64_t next = count_ + n;
-        count_ = next < capacity_ ? next : capacity_;
+        // Within the slack behind the end.
+        uint64_t* const next = out + n;
+        next_ = next < end_ ? next : end_;
     }
 
   private:
-    uint64_t* slots_;
-    uint64_t capacity_;
-    uint64_t count_ = 0;
+    uint64_t* first_;
+    uint64_t* next_;
+    uint64_t* end_;
 };
 
 } // namespace engine

@@ -101,8 +101,7 @@ class ListRewriter {
         // the rules.
         ConwayLGCell_t before{0, 0, 0, world_->head};
         ConwayLGCell_t* written = &before;
-        uint64_t keptSlot = 0;
-        const uint64_t keptEnd = survivors_;
+        uint64_t toKeep = survivors_;
         for (uint64_t start = 0; start < oldCount_; start += kBatch) {
             const unsigned n =
                 static_cast<unsigned>(oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
@@ -119,16 +118,16 @@ class ListRewriter {
                 // moved on by whether it does: the slot is behind the reader
                 // and free, and the store costs less than a jump the
                 // processor cannot guess.
-                const bool survives = lives & (keptSlot < keptEnd);
+                const bool survives = lives & (toKeep != 0);
                 ConwayLGCell_t* slot = following(written);
                 setPosition(slot, p);
                 written = choose(survives, slot, written);
-                keptSlot += survives;
+                toKeep -= survives;
             }
         }
         births = out;
-        ConwayLGCell_t* const last = keptSlot ? written : nullptr;
-        return {keptSlot, last, following(written)};
+        const uint64_t kept = survivors_ - toKeep;
+        return {kept, kept ? written : nullptr, following(written)};
     }
 
     // The births into the slots after the survivors, and the three links.
