@@ -159,11 +159,13 @@ class ListRewriter {
 
     // Kept from one step to the next, so that a step need not ask the
     // system for fresh pages; no more than twice what is asked for.
-    static ScratchVector<uint64_t>& bufferFor(uint64_t entries) {
-        ScratchVector<uint64_t>& buffer = StepStore::instance().births;
+    static ScratchBlock<uint64_t>& bufferFor(uint64_t entries) {
+        ScratchBlock<uint64_t>& buffer = StepStore::instance().births;
         const auto n = static_cast<std::size_t>(entries);
         if (buffer.size() < n || buffer.size() > 2 * n + (std::size_t{1} << 16)) {
-            ScratchVector<uint64_t> fresh(n);
+            // A little more than asked, so that a world that grows slowly
+            // does not ask again at every step.
+            ScratchBlock<uint64_t> fresh(n + n / 8);
             buffer.swap(fresh);
         }
         return buffer;
@@ -173,7 +175,7 @@ class ListRewriter {
     const uint64_t oldCount_;
     const uint64_t births_;
     const uint64_t survivors_;
-    ScratchVector<uint64_t>& buffer_; // the births, in order
+    ScratchBlock<uint64_t>& buffer_; // the births, in order
 };
 
 // Index: the step's index once built (TileIndex or WideIndex). Answers the

@@ -40,7 +40,7 @@ class StepStore {
     ScratchVector<int32_t> hash;
     ScratchVector<BirthPosition> square;
     ScratchVector<uint64_t> planes;
-    ScratchVector<uint64_t> births;
+    ScratchBlock<uint64_t> births;
 
     // The index a step leaves behind: the tiles hold the generation it made,
     // as live words (next words zero), with each tile's rows and slot.
@@ -92,7 +92,7 @@ class StepStore {
         ScratchVector<int32_t>().swap(hash);
         ScratchVector<BirthPosition>().swap(square);
         ScratchVector<uint64_t>().swap(planes);
-        ScratchVector<uint64_t>().swap(births);
+        ScratchBlock<uint64_t>().swap(births);
     }
 };
 

@@ -65,7 +65,7 @@ void allowAllAllocations() {
 void releaseStepScratch() {
     engine::StepStore& store = engine::StepStore::instance();
     engine::ScratchVector<uint64_t>().swap(store.planes);
-    engine::ScratchVector<uint64_t>().swap(store.births);
+    engine::ScratchBlock<uint64_t>().swap(store.births);
 }
 
 long refusedAllocations() {
