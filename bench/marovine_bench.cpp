@@ -485,8 +485,8 @@ void tickSection() {
     int ticks = 0, paints = 0;
     for (int n : kSizes) {
         for (double scale : {10.0, 0.3}) {
-            const Row row = measureTick(window, cachedSoup(n), scale,
-                                        repetitions(n) * options.repeat, &paints);
+            const Row row =
+                measureTick(window, cachedSoup(n), scale, repetitions(n) * options.repeat, &paints);
             ticks += static_cast<int>(row.costNs.size());
             results.tick[{n, scale}] = row;
             std::printf("%9s %6.1f %12.2f %10.3f %12.1f %9.2f %12zu %10.1f%%\n",
@@ -745,8 +745,7 @@ void summary() {
     summaryLine("tick at 10^6, scale 10", tickWalks(1000000, 10.0), "walks", 8, "at most 8 walks");
     summaryLine("tick at 10^6, scale 0.3", tickWalks(1000000, 0.3), "walks", 8, "at most 8 walks");
     summaryLine("tick at 10^4, scale 10", tickWalks(10000, 10.0), "walks", 12, "at most 12 walks");
-    summaryLine("tick at 10^4, scale 0.3", tickWalks(10000, 0.3), "walks", 12,
-                "at most 12 walks");
+    summaryLine("tick at 10^4, scale 0.3", tickWalks(10000, 0.3), "walks", 12, "at most 12 walks");
     summaryLine("acorn to 5206 / QuickLife",
                 ratio(results.acornMsPerGeneration, results.quickLifeAcornMs), "x", 3, "within 3x");
     summaryLine("peak of a 10^6 step", results.peakBytesPerCell, "bytes/cell", 28,
@@ -755,8 +754,8 @@ void summary() {
                 "at most 48 bytes/live cell");
     const std::optional<double> soup = ratio(results.soupMsPerGeneration, results.quickLifeSoupMs);
     if (soup)
-        std::printf("%-40s %.2f x (a figure, not a goal)\n", "soup(10^6) per generation / QuickLife",
-                    *soup);
+        std::printf("%-40s %.2f x (a figure, not a goal)\n",
+                    "soup(10^6) per generation / QuickLife", *soup);
 }
 
 void usage(FILE* to) {

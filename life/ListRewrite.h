@@ -3,23 +3,29 @@
 // them, then the survivors in their old order. Rather than unlink the dead
 // one by one and link in the newborn, the rewrite writes the next generation
 // into the cells the list already has (slot k is the k-th cell from the
-// head) and then relinks three cells:
+// head), in two passes:
 //
 //   reading    every old cell is read once, in order. A survivor's position
 //              is written into the next survivor slot, 0, 1, 2 ..., which is
 //              never ahead of the cell being read; its births go to a
 //              buffer, 8 bytes a birth, in the order found.
-//   births     the B births are copied from the buffer into slots S .. S+B-1,
-//              right behind the S survivors.
-//   relinking  the head moves to slot S, slot S+B-1 leads on to slot 0, and
-//              slot S-1 ends the list: B births, then S survivors.
+//   turning    slots 0 .. S+B-1 are turned round by B through the buffer, so
+//              that the births lead and the survivors follow, and the cells
+//              after them are freed.
+//
+// The turn writes every slot again, where relinking (births copied behind
+// the survivors, the head moved to them, three links changed) would write
+// only the births; but relinking frees cells from the middle of the list's
+// memory, step after step, and a world that dies down would keep nearly
+// every block it ever had. Turned, the list stays in the order of its cells
+// in memory, a world gives back the cells at the end of it, and their blocks
+// empty.
 //
 // So the list keeps its cells and their layout in memory: each run of cells
 // one below the other stays a run, and the next walk is as fast as this one.
 // When the world grows, new cells are linked on at the tail before anything
-// is written; what is left after slot S+B-1 is freed at the end. The dying
-// flags are not touched: every cell's is 0 outside a step, and this step
-// sets none.
+// is written. The dying flags are not touched: every cell's is 0 outside a
+// step, and this step sets none.
 #pragma once
 
 #include "life/BirthOrder.h"
@@ -44,11 +50,10 @@ class ListRewriter {
                  uint64_t nextCount)
         : world_(world), oldCount_(count), births_(births), survivors_(nextCount - births),
           buffer_(bufferFor(births + BirthWriter::kSlack)) {
-        // One cell more than the next generation needs: the survivors'
-        // writer rests there once it is done.
+        // New cells for a world that grows, at the tail.
         ConwayLGCell_t* extra = nullptr;
         try {
-            for (uint64_t i = count; i < nextCount + 1; ++i)
+            for (uint64_t i = count; i < nextCount; ++i)
                 extra = allocCell(0, 0, extra);
         } catch (...) {
             freeChain(extra);
@@ -61,7 +66,7 @@ class ListRewriter {
     template <class Visitor, bool kPrefetch> ConwayLGCell_t* run(Visitor visitor) {
         BirthWriter births(buffer_.data(), births_);
         const Survivors kept = read<Visitor, kPrefetch>(visitor, births);
-        return relink(kept, births.count());
+        return turn(kept, births.count());
     }
 
   private:
@@ -79,9 +84,8 @@ class ListRewriter {
     }
 
     struct Survivors {
-        uint64_t count;        // written into slots 0 .. count - 1
-        ConwayLGCell_t* last;  // slot count - 1, or null
-        ConwayLGCell_t* after; // slot count
+        uint64_t count;       // written into slots 0 .. count - 1
+        ConwayLGCell_t* last; // slot count - 1, or null
     };
 
     // Everything the loops change lives in locals, so that the compiler can
@@ -127,32 +131,35 @@ class ListRewriter {
         }
         births = out;
         const uint64_t kept = survivors_ - toKeep;
-        return {kept, kept ? written : nullptr, following(written)};
+        return {kept, kept ? written : nullptr};
     }
 
-    // The births into the slots after the survivors, and the three links.
-    ConwayLGCell_t* relink(const Survivors& kept, uint64_t births) {
-        ConwayLGCell_t* const head = world_->head;
-        ConwayLGCell_t* cell = kept.after;
-        ConwayLGCell_t* lastBirth = nullptr;
-        const uint64_t* buffer = buffer_.data();
-        for (uint64_t i = 0; i < births; ++i) {
-            setPosition(cell, buffer[i]);
-            lastBirth = cell;
-            cell = following(cell);
+    // Slots 0 .. S+B-1 are turned round by B, each slot swapping its content
+    // with the buffer, one entry on from the last, so that the births come
+    // to lie in slots 0 .. B-1 and the survivors, which the swaps carry
+    // along, behind them; the cells after slot S+B-1 go. Answers slot
+    // S+B-1, or null when nothing lives on.
+    ConwayLGCell_t* turn(const Survivors& kept, uint64_t births) {
+        ConwayLGCell_t* last = kept.last;
+        if (births > 0) {
+            uint64_t* const buffer = buffer_.data();
+            uint64_t entry = 0;
+            ConwayLGCell_t* cell = world_->head;
+            for (uint64_t slot = 0; slot < kept.count + births; ++slot) {
+                const uint64_t p = positionOf(cell);
+                setPosition(cell, buffer[entry]);
+                buffer[entry] = p;
+                entry = entry + 1 == births ? 0 : entry + 1;
+                last = cell;
+                cell = following(cell);
+            }
         }
-        ConwayLGCell_t* const last = kept.last ? kept.last : lastBirth;
         if (!last) {
-            freeChain(head);
+            freeChain(world_->head);
             world_->head = nullptr;
             return nullptr;
         }
-        // cell is slot S+B now: it and all after it go.
-        freeChain(cell);
-        if (kept.last && lastBirth) {
-            world_->head = kept.after;
-            lastBirth->next = head;
-        }
+        freeChain(last->next);
         last->next = nullptr;
         return last;
     }

@@ -1,7 +1,7 @@
 // The pieces of the step's rewrite on their own: the order in which a
 // square's births are handed out, the buffer they go to, the survivors'
-// writer and the relinking of the list, and the two ways the births of range
-// 1 are read (flat planes where the world is dense, its tiles where not).
+// writer and the turn of the slots, and the two ways the births of range 1
+// are read (flat planes where the world is dense, its tiles where not).
 #include "life/BirthOrder.h"
 #include "life/CellPosition.h"
 #include "life/ConwayLG.h"
@@ -124,7 +124,7 @@ int jumpsOf(const ConwayLG_t* world) {
     return jumps;
 }
 
-TEST(ConwayLGRewrite, WritesTheBirthsThenTheSurvivorsIntoTheCellsItHas) {
+TEST(ConwayLGRewrite, WritesTheBirthsThenTheSurvivorsIntoTheCellsItHasInOrder) {
     struct Case {
         const char* name;
         int cells;
@@ -182,22 +182,15 @@ TEST(ConwayLGRewrite, WritesTheBirthsThenTheSurvivorsIntoTheCellsItHas) {
         for (; end && end->next; end = end->next) {
         }
         EXPECT_EQ(last, end) << c.name;
-        // The old cells are used first: the first survivor slots and the
-        // births' slots behind them are the list's own cells, and a run of
-        // cells one below the other stays one, but for the link to the
-        // survivors.
-        if (want.size() <= cellsBefore.size() && !want.empty()) {
-            std::vector<const ConwayLGCell_t*> after;
-            for (const ConwayLGCell_t* p = world->head; p; p = p->next)
-                after.push_back(p);
-            std::vector<const ConwayLGCell_t*> expectedCells;
-            for (std::size_t i = wantSurvivors.size(); i < want.size(); ++i)
-                expectedCells.push_back(cellsBefore[i]);
-            for (std::size_t i = 0; i < wantSurvivors.size(); ++i)
-                expectedCells.push_back(cellsBefore[i]);
-            EXPECT_EQ(after, expectedCells) << c.name;
-        }
-        EXPECT_LE(jumpsOf(&world), 1 + (want.size() > cellsBefore.size())) << c.name;
+        // The old cells are used first and in their order, so that a world
+        // that shrinks gives back the cells at the end of its list, and a
+        // run of cells one below the other stays one.
+        std::vector<const ConwayLGCell_t*> after;
+        for (const ConwayLGCell_t* p = world->head; p; p = p->next)
+            after.push_back(p);
+        for (std::size_t i = 0; i < after.size() && i < cellsBefore.size(); ++i)
+            EXPECT_EQ(after[i], cellsBefore[i]) << c.name << ", slot " << i;
+        EXPECT_LE(jumpsOf(&world), want.size() > cellsBefore.size() ? 1 : 0) << c.name;
     }
 }
 
