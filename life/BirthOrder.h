@@ -77,8 +77,8 @@ class BirthWriter {
         uint64_t* const out = next_;
 #if defined(__SSE2__)
         // Lanes x - 1, y - 1, x - 1, y - 1: two births to a 16-byte store.
-        const __m128i corner = _mm_add_epi32(_mm_set1_epi64x(static_cast<int64_t>(position)),
-                                             _mm_set1_epi32(-1));
+        const __m128i corner =
+            _mm_add_epi32(_mm_set1_epi64x(static_cast<int64_t>(position)), _mm_set1_epi32(-1));
         const __m128i zero = _mm_setzero_si128();
         const __m128i bytes =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps)); // (column, row) pairs

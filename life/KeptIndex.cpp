@@ -24,12 +24,7 @@ bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t 
         return false;
     store.hasKept = false;
     map.refresh();
-    map.count = kept.tileCount;
-    map.gridX = kept.gridX;
-    map.gridY = kept.gridY;
-    map.gridW = kept.gridW;
-    map.gridH = kept.gridH;
-    map.hashed = kept.hashed;
+    map.spreadAs(kept.spread);
     *count = kept.count;
     *tail = kept.tail;
     return true;
@@ -39,8 +34,8 @@ void forgetKept(StepStore& store) {
     if (!store.hasKept)
         return;
     const StepStore::Kept& kept = store.kept;
-    ScratchVector<int32_t>& slots = kept.hashed ? store.hash : store.grid;
-    for (int32_t i = 0; i < kept.tileCount; ++i) {
+    ScratchVector<int32_t>& slots = kept.spread.hashed ? store.hash : store.grid;
+    for (int32_t i = 0; i < kept.spread.count; ++i) {
         for (uint64_t rows = store.info[i].rows; rows; rows &= rows - 1)
             store.tiles[i].row[std::countr_zero(rows)] = TileRow{0, 0};
         slots[store.info[i].slot] = kNoTile;
@@ -72,12 +67,7 @@ void keepIndex(StepStore& store, TileMap& map, const ConwayLG_t* world, ConwayLG
     kept.tail = tail;
     kept.count = count;
     kept.edits = listEdits;
-    kept.tileCount = map.count;
-    kept.gridX = map.gridX;
-    kept.gridY = map.gridY;
-    kept.gridW = map.gridW;
-    kept.gridH = map.gridH;
-    kept.hashed = map.hashed;
+    kept.spread = map.spread();
     store.hasKept = true;
     // No larger than it needs: a world that has shrunk from a large one
     // gives memory back.

@@ -50,10 +50,7 @@ class StepStore {
         ConwayLGCell_t* tail = nullptr;
         uint64_t count = 0;
         uint64_t edits = 0;
-        int32_t tileCount = 0;
-        int32_t gridX = 0, gridY = 0;
-        uint32_t gridW = 0, gridH = 0;
-        bool hashed = false;
+        TileSpread spread;
     };
     bool hasKept = false;
     Kept kept;

@@ -54,6 +54,15 @@ struct TileInfo {
     int32_t slot;       // where the grid or the hash holds this tile's number
 };
 
+// How a step's tiles lie in the store: how many, and the grid's box (gridW 0
+// while the hash holds them).
+struct TileSpread {
+    int32_t count = 0;
+    int32_t gridX = 0, gridY = 0;
+    uint32_t gridW = 0, gridH = 0;
+    bool hashed = false;
+};
+
 struct BirthPosition {
     int32_t x, y;
 };

@@ -63,6 +63,16 @@ class TileMap {
     // there are; without the memory it stays as it is.
     void tightenGrid() noexcept;
 
+    TileSpread spread() const { return {count, gridX, gridY, gridW, gridH, hashed}; }
+    void spreadAs(const TileSpread& s) {
+        count = s.count;
+        gridX = s.gridX;
+        gridY = s.gridY;
+        gridW = s.gridW;
+        gridH = s.gridH;
+        hashed = s.hashed;
+    }
+
     // The slots of the grid or the hash, whichever is in use.
     int32_t* slots() { return hashed ? store_.hash.data() : grid; }
 

@@ -18,7 +18,6 @@
 #include <iterator>
 #include <limits>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,29 +202,16 @@ TEST(ConwayLGRewrite, DenseAndSparseWorldsBothGiveTheDesignedList) {
         Cells cells;
         bool planes;
     };
-    std::mt19937 rng(7);
-    auto soupAt = [&rng](int32_t x0, int32_t y0, int side, double density) {
-        Cells cells;
-        std::bernoulli_distribution alive(density);
-        for (int i = 0; i < side; ++i)
-            for (int j = 0; j < side; ++j)
-                if (alive(rng))
-                    cells.emplace_back(static_cast<int32_t>(int64_t{x0} + i),
-                                       static_cast<int32_t>(int64_t{y0} + j));
-        std::shuffle(cells.begin(), cells.end(), rng);
-        return cells;
-    };
     auto join = [](Cells a, const Cells& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
     const Case cases[] = {
-        {"a dense soup across tiles", soupAt(-45, -45, 90, 0.4), true},
-        {"against the lower limits", soupAt(kMin, kMin, 66, 0.5), true},
-        {"against the upper limits", soupAt(kMax - 65, kMax - 65, 66, 0.5), true},
-        {"against the lower x and the upper y limit", soupAt(kMin, kMax - 65, 66, 0.5), true},
-        {"two clusters far apart", join(soupAt(0, 0, 30, 0.45), soupAt(3000, 2000, 30, 0.45)),
-         false},
+        {"a dense soup across tiles", soup(11, 90, 0.4, -45, -45), true},
+        {"against the lower limits", soup(12, 66, 0.5, kMin, kMin), true},
+        {"against the upper limits", soup(13, 66, 0.5, kMax - 65, kMax - 65), true},
+        {"against the lower x and the upper y limit", soup(14, 66, 0.5, kMin, kMax - 65), true},
+        {"two clusters far apart", join(soup(15, 30, 0.45), soup(16, 30, 0.45, 3000, 2000)), false},
     };
     for (const Case& c : cases) {
         World engine(c.cells), designed(c.cells);
