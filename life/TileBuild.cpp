@@ -7,23 +7,26 @@
 #include <cstdint>
 
 namespace engine {
-// The walk takes the cells in batches, as the rewrite does: one loop finds
-// the tiles of a batch through the grid and asks for their rows, the next
-// sets the bits, so that the waits of the first loop overlap. A cell whose
-// tile is not there yet is placed on its own.
-ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
-    constexpr unsigned kBatch = 64;
-    ListEnds ends;
+namespace {
+
+// Where the tiles fit the caches, one plain loop. Where they do not, the walk
+// takes the cells in batches, as the rewrite does: one loop finds the tiles
+// of a batch through the grid and asks for their rows, the next sets the
+// bits, so that the waits of the first loop overlap. A cell whose tile is
+// not there yet is placed on its own. Answers the cell after the last one
+// placed; at most limit cells are.
+template <bool kBatched>
+ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, ListEnds& ends) {
+    constexpr unsigned kBatch = kBatched ? 64 : 1;
     uint64_t positions[kBatch];
     int32_t found[kBatch];
-    ConwayLGCell_t* next = head;
     // Locals, not members, in the loops: the compiler must otherwise assume
     // that every word written to a tile may be one of them.
     Tile* tiles = map.tiles;
     const int32_t* grid = map.grid;
     int32_t gridX = map.gridX, gridY = map.gridY;
     uint32_t gridW = map.gridW, gridH = map.gridH;
-    while (next) {
+    for (uint64_t placed = 0; next && placed < limit;) {
         unsigned n = 0;
         for (; n < kBatch && next; ++n) {
             const uint64_t p = positionOf(next);
@@ -32,7 +35,7 @@ ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
             int32_t t = kNoTile;
             if ((gx < gridW) & (gy < gridH))
                 t = grid[gy * gridW + gx];
-            if (t != kNoTile)
+            if (kBatched && t != kNoTile)
                 prefetch(&tiles[t].row[yOf(p) & kTileMask]);
             positions[n] = p;
             found[n] = t;
@@ -40,6 +43,7 @@ ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
             next = following(next);
         }
         ends.count += n;
+        placed += n;
         for (unsigned i = 0; i < n; ++i) {
             const uint64_t p = positions[i];
             const int32_t x = xOf(p), y = yOf(p);
@@ -56,6 +60,19 @@ ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
             tiles[t].row[y & kTileMask].live |= uint64_t{1} << (x & kTileMask);
         }
     }
+    return next;
+}
+
+} // namespace
+
+ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
+    ListEnds ends;
+    // A first part of the list shows whether the tiles outgrow the caches.
+    ConwayLGCell_t* rest = placeCells<false>(map, head, 1 << 14, ends);
+    if (map.count > kTilesInCache)
+        placeCells<true>(map, rest, UINT64_MAX, ends);
+    else
+        placeCells<false>(map, rest, UINT64_MAX, ends);
     return ends;
 }
 
