@@ -6,8 +6,10 @@
 namespace engine {
 
 bool SquarePlanes::build(const TileMap& map, ScratchVector<uint64_t>& memory) {
-    if (map.count == 0)
+    if (map.count == 0) {
+        ScratchVector<uint64_t>().swap(memory);
         return false;
+    }
     int64_t x0 = map.info[0].tx, x1 = x0, y0 = map.info[0].ty, y1 = y0;
     for (int32_t t = 1; t < map.count; ++t) {
         x0 = std::min<int64_t>(x0, map.info[t].tx);
@@ -17,9 +19,12 @@ bool SquarePlanes::build(const TileMap& map, ScratchVector<uint64_t>& memory) {
     }
     const int64_t boxW = x1 - x0 + 1, boxH = y1 - y0 + 1;
     // A box much larger than its tiles would cost more to clear than the
-    // tiles save.
-    if (boxW * boxH > map.count + map.count / 4 + 16)
+    // tiles save. A world that has spread out gives back the planes of its
+    // denser past.
+    if (boxW * boxH > map.count + map.count / 4 + 16) {
+        ScratchVector<uint64_t>().swap(memory);
         return false;
+    }
     const auto words = static_cast<std::size_t>(boxW * boxH * 2 * kTileSide);
     if (memory.size() < words || memory.size() > 2 * words + (std::size_t{1} << 16)) {
         ScratchVector<uint64_t> fresh(words);
