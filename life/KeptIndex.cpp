@@ -1,3 +1,5 @@
+// Keeping a step's tiles for the next step of the same world, taking them
+// over, and forgetting them. What the record holds is in KeptIndex.h.
 #include "life/KeptIndex.h"
 
 #include "life/ListEdits.h"

@@ -1,3 +1,5 @@
+// Laying the planes out over the tiles (their layout is in SquarePlanes.h),
+// and the squares at the edge of the box, read a position at a time.
 #include "life/SquarePlanes.h"
 
 #include <algorithm>

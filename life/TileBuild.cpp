@@ -1,3 +1,6 @@
+// Building a step's tiles from the list: the walk that sets each cell's bit,
+// the rows each tile's record names, and the empty tiles around where births
+// can fall. The tiles' layout is in TileLayout.h.
 #include "life/TileBuild.h"
 
 #include "life/CellPosition.h"

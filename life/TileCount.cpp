@@ -1,3 +1,5 @@
+// Counting the next generation of the tiles; what the counts leave in the
+// tiles' words is in TileCount.h.
 #include "life/TileCount.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The step's index put together: its memory, the tiles built or taken over,
+// counted and kept; and the squares of sparse worlds, whose edges reach into
+// the tiles around.
 #include "life/TileIndex.h"
 
 #include "life/KeptIndex.h"

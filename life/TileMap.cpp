@@ -1,3 +1,7 @@
+// Finding tiles by their coordinates: the grid, grown as cells outside it
+// are met and laid out again when it has grown for cells long gone, and the
+// hash that takes over for worlds spread too wide. The layout is in
+// TileMap.h.
 #include "life/TileMap.h"
 
 #include "life/StepScratch.h"
