@@ -16,7 +16,7 @@
 // the engine is used from one thread only, so it takes no lock.
 #pragma once
 
-#include "life/ConwayLG.h"
+#include "life/WorldRecords.h"
 
 namespace engine {
 

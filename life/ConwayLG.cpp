@@ -5,9 +5,12 @@
 #include "life/ConwayLG.h"
 
 #include "life/CellPool.h"
+#include "life/ListEdits.h"
 #include "life/ListRewrite.h"
 #include "life/ListWalk.h"
+#include "life/RuleBounds.h"
 #include "life/TileIndex.h"
+#include "life/TileLayout.h"
 #include "life/WideIndex.h"
 
 using engine::allocCell;

@@ -6,24 +6,9 @@
 #pragma once
 
 #include "life/ListWalk.h"
+#include "life/WorldRecords.h"
 
 #include <cstdint>
-
-struct ConwayLGCell_t {
-    int32_t x;
-    int32_t y;            // grows downward on the screen
-    int32_t dying;        // nonzero only while a step is in progress
-    ConwayLGCell_t* next; // null at the end of the list
-};
-
-struct ConwayLG_t {
-    int32_t range; // neighbourhood radius (square neighbourhood)
-    int32_t surviveMin;
-    int32_t surviveMax;
-    int32_t birthMin;
-    int32_t birthMax;
-    ConwayLGCell_t* head;
-};
 
 // Classic rule (1, 2, 3, 3, 3) and an empty list. For fresh worlds only.
 void ConwayLG_init(ConwayLG_t* world);

@@ -1,53 +1,45 @@
 // The step's rewrite of the list, in place. The next generation must come out
 // in the designed order: the births in the order the neighbourhood walk finds
 // them, then the survivors in their old order. Rather than unlink the dead
-// and link in the newborn, the rewrite writes the next generation into the
-// cells the list already has, slot by slot in list order (slot k is the
-// k-th cell from the head), in two passes:
+// one by one and link in the newborn, the rewrite writes the next generation
+// into the cells the list already has (slot k is the k-th cell from the
+// head), in two passes:
 //
-//   reading   every old cell is read once, in order. Its survival is written
-//             into the next survivor slot, 0, 1, 2 ..., which is never ahead
-//             of the cell being read; its births go to a buffer, 8 bytes a
-//             birth, in the order found.
-//   turning   slots 0 .. S+B-1 are turned round by B: each slot swaps its
-//             content with the buffer, one entry on from the last, so the
-//             B births come to lie in slots 0 .. B-1 and the S survivors,
-//             which the swaps carry along, behind them.
+//   reading    every old cell is read once, in order. A survivor's position
+//              is written into the next survivor slot, 0, 1, 2 ..., which is
+//              never ahead of the cell being read; its births go to a
+//              buffer, 8 bytes a birth, in the order found.
+//   turning    slots 0 .. S+B-1 are turned round by B through the buffer, so
+//              that the births lead and the survivors follow, and the cells
+//              after them are freed.
 //
-// So the list keeps its cells and their layout in memory, and the next walk
-// is as fast as this one. When the world grows, new cells are linked on at
-// the tail before anything is written; what is left after slot S+B-1 is
-// freed at the end.
+// The turn writes every slot again, where relinking (births copied behind
+// the survivors, the head moved to them, three links changed) would write
+// only the births; but relinking frees cells from the middle of the list's
+// memory, step after step, and a world that dies down would keep nearly
+// every block it ever had. Turned, the list stays in the order of its cells
+// in memory, a world gives back the cells at the end of it, and their blocks
+// empty.
+//
+// So the list keeps its cells and their layout in memory: each run of cells
+// one below the other stays a run, and the next walk is as fast as this one.
+// When the world grows, new cells are linked on at the tail before anything
+// is written. The dying flags are not touched: every cell's is 0 outside a
+// step, and this step sets none.
 #pragma once
 
+#include "life/BirthOrder.h"
 #include "life/CellPool.h"
-#include "life/ConwayLG.h"
+#include "life/CellPosition.h"
 #include "life/ListWalk.h"
 #include "life/StepScratch.h"
+#include "life/StepStore.h"
+#include "life/WorldRecords.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace engine {
-
-// A cell's x and y as one word, x in the low half: the rewrite moves
-// positions about as single loads and stores.
-inline uint64_t positionOf(const ConwayLGCell_t* cell) {
-    uint64_t position;
-    std::memcpy(&position, cell, sizeof position);
-    return position;
-}
-
-inline void setPosition(ConwayLGCell_t* cell, uint64_t position) {
-    std::memcpy(cell, &position, sizeof position);
-}
-
-inline uint64_t packPosition(int32_t x, int32_t y) {
-    return static_cast<uint32_t>(x) | uint64_t{static_cast<uint32_t>(y)} << 32;
-}
-
-static_assert(offsetof(ConwayLGCell_t, x) == 0 && offsetof(ConwayLGCell_t, y) == 4);
 
 class ListRewriter {
   public:
@@ -56,13 +48,12 @@ class ListRewriter {
     // changing anything; after that nothing fails.
     ListRewriter(ConwayLG_t* world, uint64_t count, ConwayLGCell_t* tail, uint64_t births,
                  uint64_t nextCount)
-        : world_(world), oldCount_(count), newCount_(nextCount), births_(births),
-          survivors_(nextCount - births), buffer_(births) {
-        // One cell more than the next generation needs: the survivors'
-        // writer rests there once it is done.
+        : world_(world), oldCount_(count), births_(births), survivors_(nextCount - births),
+          buffer_(bufferFor(births + BirthWriter::kSlack)) {
+        // New cells for a world that grows, at the tail.
         ConwayLGCell_t* extra = nullptr;
         try {
-            for (uint64_t i = count; i < nextCount + 1; ++i)
+            for (uint64_t i = count; i < nextCount; ++i)
                 extra = allocCell(0, 0, extra);
         } catch (...) {
             freeChain(extra);
@@ -73,16 +64,9 @@ class ListRewriter {
 
     // Answers the new last cell, or null when nothing lives on.
     template <class Visitor, bool kPrefetch> ConwayLGCell_t* run(Visitor visitor) {
-        read<Visitor, kPrefetch>(visitor);
-        ConwayLGCell_t* last = turn();
-        if (last) {
-            freeChain(last->next);
-            last->next = nullptr;
-        } else {
-            freeChain(world_->head);
-            world_->head = nullptr;
-        }
-        return last;
+        BirthWriter births(buffer_.data(), births_);
+        const Survivors kept = read<Visitor, kPrefetch>(visitor, births);
+        return turn(kept, births.count());
     }
 
   private:
@@ -92,9 +76,6 @@ class ListRewriter {
     // registers, many of those waits overlap.
     static constexpr unsigned kBatch = 64;
 
-    static int32_t xOf(uint64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p)); }
-    static int32_t yOf(uint64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p >> 32)); }
-
     template <class T> static T* choose(bool first, T* a, T* b) {
         // Arithmetic, not a jump: which way it goes is as likely as not.
         const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(first);
@@ -102,88 +83,106 @@ class ListRewriter {
                                     (reinterpret_cast<uintptr_t>(b) & ~mask));
     }
 
+    struct Survivors {
+        uint64_t count;       // written into slots 0 .. count - 1
+        ConwayLGCell_t* last; // slot count - 1, or null
+    };
+
     // Everything the loops change lives in locals, so that the compiler can
     // keep it in registers: written cells might otherwise be taken to alias
     // it. No cell ahead of the reader is written, so a batch may be read
     // before any of it is decided.
-    template <class Visitor, bool kPrefetch> void read(const Visitor& given) {
-        Visitor visitor = given;
+    template <class Visitor, bool kPrefetch>
+    Survivors read(const Visitor& given, BirthWriter& births) {
+        const Visitor visitor = given;
+        BirthWriter out = births;
         uint64_t positions[kBatch];
-        int32_t tiles[kBatch];
+        typename Visitor::Spot spots[kBatch];
         ConwayLGCell_t* next = world_->head;
-        uint64_t* const births = buffer_.data();
-        uint64_t born = 0;
-        const uint64_t bornEnd = births_;
-        // The slot the next survivor goes to. No more births or survivors are
-        // written than the index counted, even for a list that holds one
-        // position twice against the rules.
-        ConwayLGCell_t* kept = world_->head;
-        uint64_t keptSlot = 0;
-        const uint64_t keptEnd = survivors_;
+        // The writer stands on the last slot written, at first on a cell
+        // before the head. No more survivors are written than the index
+        // counted, even for a list that holds one position twice against
+        // the rules.
+        ConwayLGCell_t before{0, 0, 0, world_->head};
+        ConwayLGCell_t* written = &before;
+        uint64_t toKeep = survivors_;
         for (uint64_t start = 0; start < oldCount_; start += kBatch) {
             const unsigned n =
                 static_cast<unsigned>(oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
             for (unsigned i = 0; i < n; ++i) {
                 const uint64_t p = positionOf(next);
                 positions[i] = p;
-                tiles[i] = visitor.template locate<kPrefetch>(xOf(p), yOf(p));
+                spots[i] = visitor.template locate<kPrefetch>(p);
                 next = following(next);
             }
             for (unsigned i = 0; i < n; ++i) {
                 const uint64_t p = positions[i];
-                const bool lives =
-                    visitor.visit(tiles[i], xOf(p), yOf(p), [&](int32_t x, int32_t y) {
-                        if (born < bornEnd)
-                            births[born++] = packPosition(x, y);
-                    });
-                // Written whether or not the cell lives on: a slot behind the
-                // reader is free, and the store costs less than a jump the
+                const bool lives = visitor.visit(spots[i], p, out);
+                // Written whether or not the cell lives on, and the writer
+                // moved on by whether it does: the slot is behind the reader
+                // and free, and the store costs less than a jump the
                 // processor cannot guess.
-                const bool survives = lives & (keptSlot < keptEnd);
-                setPosition(kept, p);
-                kept = choose(survives, following(kept), kept);
-                keptSlot += survives;
+                const bool survives = lives & (toKeep != 0);
+                ConwayLGCell_t* slot = following(written);
+                setPosition(slot, p);
+                written = choose(survives, slot, written);
+                toKeep -= survives;
             }
         }
+        births = out;
+        const uint64_t kept = survivors_ - toKeep;
+        return {kept, kept ? written : nullptr};
     }
 
-    // Answers the cell in slot S+B-1.
-    ConwayLGCell_t* turn() {
-        const uint64_t count = newCount_;
-        if (count == 0)
-            return nullptr;
-        ConwayLGCell_t* cell = world_->head;
-        ConwayLGCell_t* last = cell;
-        const uint64_t b = births_;
-        if (b == 0) {
-            // The survivors are in place already; only their flags are set.
-            for (uint64_t slot = 0; slot < count; ++slot) {
-                cell->dying = 0;
+    // Slots 0 .. S+B-1 are turned round by B, each slot swapping its content
+    // with the buffer, one entry on from the last, so that the births come
+    // to lie in slots 0 .. B-1 and the survivors, which the swaps carry
+    // along, behind them; the cells after slot S+B-1 go. Answers slot
+    // S+B-1, or null when nothing lives on.
+    ConwayLGCell_t* turn(const Survivors& kept, uint64_t births) {
+        ConwayLGCell_t* last = kept.last;
+        if (births > 0) {
+            uint64_t* const buffer = buffer_.data();
+            uint64_t entry = 0;
+            ConwayLGCell_t* cell = world_->head;
+            for (uint64_t slot = 0; slot < kept.count + births; ++slot) {
+                const uint64_t p = positionOf(cell);
+                setPosition(cell, buffer[entry]);
+                buffer[entry] = p;
+                entry = entry + 1 == births ? 0 : entry + 1;
                 last = cell;
                 cell = following(cell);
             }
-            return last;
         }
-        uint64_t* const buffer = buffer_.data();
-        uint64_t entry = 0;
-        for (uint64_t slot = 0; slot < count; ++slot) {
-            const uint64_t p = positionOf(cell);
-            setPosition(cell, buffer[entry]);
-            cell->dying = 0;
-            buffer[entry] = p;
-            entry = entry + 1 == b ? 0 : entry + 1;
-            last = cell;
-            cell = following(cell);
+        if (!last) {
+            freeChain(world_->head);
+            world_->head = nullptr;
+            return nullptr;
         }
+        freeChain(last->next);
+        last->next = nullptr;
         return last;
+    }
+
+    // Kept from one step to the next, so that a step need not ask the
+    // system for fresh pages; no more than twice what is asked for.
+    static ScratchBlock<uint64_t>& bufferFor(uint64_t entries) {
+        ScratchBlock<uint64_t>& buffer = StepStore::instance().births;
+        const auto n = static_cast<std::size_t>(entries);
+        if (buffer.size() < n || buffer.size() > 2 * n + (std::size_t{1} << 16)) {
+            // A little more than asked, so that a world that grows slowly
+            // does not ask again at every step.
+            ScratchBlock<uint64_t> fresh(n + n / 8);
+            buffer.swap(fresh);
+        }
+        return buffer;
     }
 
     ConwayLG_t* world_;
     const uint64_t oldCount_;
-    const uint64_t newCount_;
     const uint64_t births_;
     const uint64_t survivors_;
-    ScratchVector<uint64_t> buffer_; // the births, then the survivors they displace
+    ScratchBlock<uint64_t>& buffer_; // the births, in order
 };
 
 // Index: the step's index once built (TileIndex or WideIndex). Answers the

@@ -41,41 +41,6 @@ template <class Cell, class Visit> inline Cell* findInList(Cell* head, Visit&& v
     return nullptr;
 }
 
-// A position in a list that moves on one cell at a time.
-template <class Cell> class ListCursor {
-  public:
-    explicit ListCursor(Cell* cell) : cell_(cell) {}
-    Cell* cell() const { return cell_; }
-    void advance() { cell_ = following(cell_); }
-
-  private:
-    Cell* cell_;
-};
-
-// How far ahead of a walk to look, in cells, for what it will need: far
-// enough for a read from the processor's third-level cache to arrive.
-constexpr int kLookahead = 16;
-
-// A cursor a fixed number of cells ahead of a walk, so that the walk can ask
-// early for the memory it will need there.
-template <class Cell> class Lookahead {
-  public:
-    Lookahead(Cell* head, int distance) : cell_(head) {
-        for (int i = 0; i < distance && cell_; ++i)
-            cell_ = following(cell_);
-    }
-    // The cell ahead, or null past the end; then moves on one.
-    Cell* step() {
-        Cell* cell = cell_;
-        if (cell)
-            cell_ = following(cell);
-        return cell;
-    }
-
-  private:
-    Cell* cell_;
-};
-
 // Asks the processor to start reading p into its caches.
 inline void prefetch(const void* p) {
 #if defined(__GNUC__)

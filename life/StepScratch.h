@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -42,5 +43,30 @@ template <class T> struct PageAllocator {
 };
 
 template <class T> using ScratchVector = std::vector<T, PageAllocator<T>>;
+
+// Room for n elements of a trivial type, left as the allocator gives them,
+// for a buffer that is always written before it is read: clearing it first,
+// as a vector would, costs a pass over its memory.
+template <class T> class ScratchBlock {
+  public:
+    ScratchBlock() = default;
+    explicit ScratchBlock(std::size_t n) : data_(PageAllocator<T>().allocate(n)), size_(n) {}
+    ~ScratchBlock() {
+        if (data_)
+            PageAllocator<T>().deallocate(data_, size_);
+    }
+    ScratchBlock(const ScratchBlock&) = delete;
+    ScratchBlock& operator=(const ScratchBlock&) = delete;
+    void swap(ScratchBlock& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+    }
+    T* data() { return data_; }
+    std::size_t size() const { return size_; }
+
+  private:
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 } // namespace engine

@@ -1,24 +1,30 @@
-// The memory the step works in and keeps between steps: the tiles, their
-// grid and hash, and what the last step left behind for the next step of the
-// same world (the kept index). Process-wide, as the cell pool is, because a
-// world has no room for it; the engine is used from one thread only.
+// The memory the step works in and keeps between steps:
+//
+//   tiles, info   the tiles and their records (TileLayout.h), numbered from 0
+//   grid, hash    tile numbers by tile coordinates (TileMap.h)
+//   square        room for the births of one square
+//   planes        the births and the next generation as flat bit planes
+//                 (SquarePlanes.h)
+//   births        the births of a step, in order (ListRewrite.h)
+//   kept          what the last step left for the next step of the same
+//                 world (KeptIndex.h): which world, its list's ends, and how
+//                 its tiles are laid out in the arrays above
+//
+// Process-wide, as the cell pool is, because a world has no room for it; the
+// engine is used from one thread only. Kept from one step to the next so that
+// a small world's step need not ask the system for pages and clear them.
 #pragma once
 
 #include "life/StepScratch.h"
-#include "life/TileIndex.h"
+#include "life/TileLayout.h"
+#include "life/WorldRecords.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <new>
 
 namespace engine {
 
-// The memory the index works in, kept from one step to the next so that a
-// small world's step need not ask the system for pages and clear them: tiles
-// come back with every word zero, the grid and the hash with every slot
-// empty. What one step used beyond what the next world is likely to need is
-// given back, so a world that shrinks does not keep the memory of its past.
 class StepStore {
   public:
     static StepStore& instance() {
@@ -32,48 +38,22 @@ class StepStore {
     ScratchVector<TileInfo> info;
     ScratchVector<int32_t> grid;
     ScratchVector<int32_t> hash;
-    ScratchVector<BirthPosition> square; // the births of one square
+    ScratchVector<BirthPosition> square;
+    ScratchVector<uint64_t> planes;
+    ScratchBlock<uint64_t> births;
 
     // The index a step leaves behind: the tiles hold the generation it made,
-    // as live words (next words zero), with each tile's rows and slot. It
-    // stands for that world's list as long as nothing has touched a list
-    // since: every list operation and every step counts in listEdits.
+    // as live words (next words zero), with each tile's rows and slot.
     struct Kept {
         const ConwayLG_t* world = nullptr;
         ConwayLGCell_t* head = nullptr;
         ConwayLGCell_t* tail = nullptr;
         uint64_t count = 0;
         uint64_t edits = 0;
-        int32_t tileCount = 0;
-        int32_t gridX = 0, gridY = 0;
-        uint32_t gridW = 0, gridH = 0;
-        bool hashed = false;
+        TileSpread spread;
     };
     bool hasKept = false;
     Kept kept;
-
-    // About 8 bytes a live cell, and never less than 64 tiles.
-    static std::size_t tilesToKeep(uint64_t population) {
-        return std::max<std::size_t>(64, population * 8 / sizeof(Tile));
-    }
-
-    bool keptFor(const ConwayLG_t* world, uint64_t editsBefore) const {
-        return hasKept && kept.world == world && kept.head == world->head &&
-               kept.edits == editsBefore;
-    }
-
-    // Leaves every tile zero and every slot empty.
-    void forgetKept() {
-        if (!hasKept)
-            return;
-        ScratchVector<int32_t>& slots = kept.hashed ? hash : grid;
-        for (int32_t i = 0; i < kept.tileCount; ++i) {
-            for (uint64_t rows = info[i].rows; rows; rows &= rows - 1)
-                tiles[i].row[std::countr_zero(rows)] = TileRow{0, 0};
-            slots[info[i].slot] = kNoTile;
-        }
-        hasKept = false;
-    }
 
     // Keeps the first n tiles and gives back the room after them; without
     // the memory for the smaller copy, gives back everything.
@@ -108,6 +88,8 @@ class StepStore {
         ScratchVector<int32_t>().swap(grid);
         ScratchVector<int32_t>().swap(hash);
         ScratchVector<BirthPosition>().swap(square);
+        ScratchVector<uint64_t>().swap(planes);
+        ScratchBlock<uint64_t>().swap(births);
     }
 };
 

@@ -1,8 +1,6 @@
-// The next generation of the tiles, 64 cells at a time: which rows of a tile
-// a count can reach, the counts themselves (full adders for range 1, bit
-// slices for any range up to a tile's width), and the births and the size of
-// the next generation they give.
-#include "life/TileIndex.h"
+// Counting the next generation of the tiles; what the counts leave in the
+// tiles' words is in TileCount.h.
+#include "life/TileCount.h"
 
 #include <algorithm>
 #include <bit>
@@ -79,12 +77,32 @@ constexpr int bitsFor(int64_t n) {
     return std::bit_width(static_cast<uint64_t>(n));
 }
 
-} // namespace
+// One step's counting over the tiles of map.
+class TileCounter {
+  public:
+    TileCounter(TileMap& map, int range, const RuleBounds& bounds)
+        : map_(map), range_(range), bounds_(bounds),
+          classic_(range == 1 && bounds.surviveLo == 3 && bounds.surviveHi == 4 &&
+                   bounds.birthLo == 3 && bounds.birthHi == 3) {}
 
-void TileIndex::countNext() {
-    for (int32_t t = 0; t < tileCount_; ++t) {
-        const uint64_t need = neededRows(info_[t]);
-        info_[t].need = need;
+    NextCounts run();
+
+  private:
+    uint64_t neededRows(const TileInfo& info) const;
+    template <bool kClassic> void nextRange1(int32_t t, uint64_t need);
+    template <int kRange> void nextBitSliced(int32_t t, uint64_t need);
+    NextCounts finishNext();
+
+    TileMap& map_;
+    const int range_;
+    const RuleBounds bounds_;
+    const bool classic_;
+};
+
+NextCounts TileCounter::run() {
+    for (int32_t t = 0; t < map_.count; ++t) {
+        const uint64_t need = neededRows(map_.info[t]);
+        map_.info[t].need = need;
         if (!need)
             continue;
         if (range_ == 1) {
@@ -98,17 +116,17 @@ void TileIndex::countNext() {
             nextBitSliced<0>(t, need);
         }
     }
-    finishNext();
+    return finishNext();
 }
 
 // The rows of a tile where a count can reach a live cell: within range of a
 // live row of the tile or of the tiles beside it, or near the top or bottom
 // edge when the tiles above or below have cells near that edge.
-uint64_t TileIndex::neededRows(const TileInfo& info) const {
+uint64_t TileCounter::neededRows(const TileInfo& info) const {
     const int r = range_;
     auto tile = [&](int k) -> const TileInfo* {
         const int32_t n = info.around[k];
-        return n == kNoTile ? nullptr : &info_[n];
+        return n == kNoTile ? nullptr : &map_.info[n];
     };
     // Cells of the tiles beside count only near the shared edge.
     auto rows = [&](int k) { return tile(k) ? tile(k)->rows : 0; };
@@ -127,11 +145,11 @@ uint64_t TileIndex::neededRows(const TileInfo& info) const {
 
 // Range 1 with full adders: each row's three columns summed into two bits,
 // three such rows into the four bits of a count from 0 to 9.
-template <bool kClassic> void TileIndex::nextRange1(int32_t t, uint64_t need) {
-    const TileInfo& info = info_[t];
+template <bool kClassic> void TileCounter::nextRange1(int32_t t, uint64_t need) {
+    const TileInfo& info = map_.info[t];
     const Tile* around[9];
     for (int k = 0; k < 9; ++k)
-        around[k] = info.around[k] == kNoTile ? &kEmptyTile : &tiles_[info.around[k]];
+        around[k] = info.around[k] == kNoTile ? &kEmptyTile : &map_.tiles[info.around[k]];
     struct RowSum {
         uint64_t ones, twos;
     };
@@ -145,7 +163,7 @@ template <bool kClassic> void TileIndex::nextRange1(int32_t t, uint64_t need) {
         const uint64_t lc = l ^ c;
         return RowSum{lc ^ r, (l & c) | (lc & r)};
     };
-    Tile& tile = tiles_[t];
+    Tile& tile = map_.tiles[t];
     while (need) {
         const int first = std::countr_zero(need);
         const int end = first + std::countr_one(need >> first);
@@ -180,16 +198,16 @@ template <bool kClassic> void TileIndex::nextRange1(int32_t t, uint64_t need) {
 }
 
 // Any range up to a tile's width. kRange 0: the range is known at run time.
-template <int kRange> void TileIndex::nextBitSliced(int32_t t, uint64_t need) {
+template <int kRange> void TileCounter::nextBitSliced(int32_t t, uint64_t need) {
     const int r = kRange > 0 ? kRange : range_;
     const int width = 2 * r + 1;
     const int rowSlices = bitsFor(width);
     const int sumSlices = bitsFor(int64_t{width} * width);
-    const TileInfo& info = info_[t];
+    const TileInfo& info = map_.info[t];
     auto word = [&](int vx, int row) {
         const int vy = row < 0 ? -1 : (row >= kTileSide ? 1 : 0);
         const int32_t n = info.around[3 * (vy + 1) + vx + 1];
-        return n == kNoTile ? uint64_t{0} : tiles_[n].row[row - vy * kTileSide].live;
+        return n == kNoTile ? uint64_t{0} : map_.tiles[n].row[row - vy * kTileSide].live;
     };
     // Row counts for rows -r .. 63 + r: live cells in columns x - r .. x + r.
     uint64_t rows[kTileSide + 2 * kMaxTileRange][kMaxSlices / 2];
@@ -221,7 +239,7 @@ template <int kRange> void TileIndex::nextBitSliced(int32_t t, uint64_t need) {
             addBit(count, rowSlices, shifted);
         }
     }
-    Tile& tile = tiles_[t];
+    Tile& tile = map_.tiles[t];
     for (uint64_t rest = need; rest; rest &= rest - 1) {
         const int y = std::countr_zero(rest);
         if (std::none_of(occupied + y, occupied + y + width, [](bool b) { return b; }))
@@ -235,24 +253,31 @@ template <int kRange> void TileIndex::nextBitSliced(int32_t t, uint64_t need) {
     }
 }
 
-// From here on a tile's live words hold its births: the rewrite reads the
-// births and the survivors of a row from the same 16 bytes.
-void TileIndex::finishNext() {
-    for (int32_t t = 0; t < tileCount_; ++t) {
-        Tile& tile = tiles_[t];
+// From here on a tile's live words hold its births.
+NextCounts TileCounter::finishNext() {
+    NextCounts counts;
+    for (int32_t t = 0; t < map_.count; ++t) {
+        Tile& tile = map_.tiles[t];
         // Rows that hold cells but lie outside need keep no cell.
-        for (uint64_t rows = info_[t].rows | info_[t].need; rows; rows &= rows - 1) {
+        for (uint64_t rows = map_.info[t].rows | map_.info[t].need; rows; rows &= rows - 1) {
             TileRow& row = tile.row[std::countr_zero(rows)];
             if (!row.next) {
                 row.live = 0;
                 continue;
             }
             const uint64_t born = row.next & ~row.live;
-            births_ += bitCount(born);
-            nextCount_ += bitCount(row.next);
+            counts.births += bitCount(born);
+            counts.cells += bitCount(row.next);
             row.live = born;
         }
     }
+    return counts;
+}
+
+} // namespace
+
+NextCounts countNext(TileMap& map, int range, const RuleBounds& bounds) {
+    return TileCounter(map, range, bounds).run();
 }
 
 } // namespace engine

@@ -4,8 +4,10 @@
 // program sets comes near it, so it is kept plain rather than fast.
 #pragma once
 
-#include "life/ConwayLG.h"
-#include "life/TileIndex.h"
+#include "life/BirthOrder.h"
+#include "life/CellPosition.h"
+#include "life/RuleBounds.h"
+#include "life/WorldRecords.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,20 +31,21 @@ class WideIndex {
 
     struct Visitor {
         WideIndex* index;
-        template <bool> int32_t locate(int32_t, int32_t) const { return 0; }
-        template <class Emit> bool visit(int32_t, int32_t x, int32_t y, Emit&& emit) {
-            return index->visit(x, y, emit);
+        using Spot = int32_t;
+        template <bool> Spot locate(uint64_t) const { return 0; }
+        bool visit(Spot, uint64_t position, BirthWriter& births) const {
+            return index->visit(xOf(position), yOf(position), births);
         }
     };
     template <class Read> void withVisitor(Read&& read) { read(Visitor{this}, std::false_type()); }
 
     // As TileIndex::NearVisitor::visit.
-    template <class Emit> bool visit(int32_t x, int32_t y, Emit& emit) {
+    bool visit(int32_t x, int32_t y, BirthWriter& births) {
         forSquare(x, y, [&](int32_t j, int32_t k) {
             auto it = counts_.find(keyOf(j, k));
             if (it->second == kBorn) {
                 it->second = kStaysEmpty;
-                emit(j, k);
+                births.put(j, k);
             }
         });
         return counts_.find(keyOf(x, y))->second == kSurvives;

@@ -33,19 +33,6 @@ void setRule(World& world, const Rule& rule) {
     world->birthMax = rule.birthMax;
 }
 
-Cells soup(unsigned seed, int side, double density, int32_t x0 = 0, int32_t y0 = 0) {
-    std::mt19937 rng(seed);
-    std::bernoulli_distribution alive(density);
-    Cells cells;
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j)
-            if (alive(rng))
-                cells.emplace_back(static_cast<int32_t>(int64_t{x0} + i),
-                                   static_cast<int32_t>(int64_t{y0} + j));
-    std::shuffle(cells.begin(), cells.end(), rng);
-    return cells;
-}
-
 // The designed walks' lists, generation by generation.
 std::vector<Cells> designed(const Cells& start, int generations, const Rule& rule = {}) {
     World world(start);
@@ -180,6 +167,7 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
         world->birthMin = world->birthMax = 1;
         ConwayLG_step(&world);
         const Cells before = listOf(&world);
+        releaseStepScratch();
         failAllocationsAfter(allowed);
         try {
             ConwayLG_step(&world);

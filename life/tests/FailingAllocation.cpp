@@ -1,5 +1,7 @@
 #include "life/tests/FailingAllocation.h"
 
+#include "life/StepStore.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -58,6 +60,12 @@ void failAllocationsAfter(long allowed) {
 
 void allowAllAllocations() {
     allowance = -1;
+}
+
+void releaseStepScratch() {
+    engine::StepStore& store = engine::StepStore::instance();
+    engine::ScratchVector<uint64_t>().swap(store.planes);
+    engine::ScratchBlock<uint64_t>().swap(store.births);
 }
 
 long refusedAllocations() {

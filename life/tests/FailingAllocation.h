@@ -8,3 +8,8 @@ void failAllocationsAfter(long allowed);
 void allowAllAllocations();
 // Allocations refused since the last failAllocationsAfter.
 long refusedAllocations();
+
+// Gives back the scratch memory the step keeps from one step to the next
+// (not the index it leaves for the next step), so that the next step must
+// ask for it again and a failure there can be tried.
+void releaseStepScratch();

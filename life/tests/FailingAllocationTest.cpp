@@ -75,6 +75,7 @@ void sweepStep(const Cells& soup, int32_t birthMin, int32_t birthMax) {
     const Cells before = listOf(&world);
     int failures = 0;
     for (long allowed = 0;; ++allowed) {
+        releaseStepScratch();
         failAllocationsAfter(allowed);
         try {
             ConwayLG_step(&world);

@@ -1,6 +1,7 @@
 #include "life/tests/WorldHelpers.h"
 
 #include <algorithm>
+#include <random>
 
 void World::setList(const Cells& frontToBack) {
     ConwayLG_clear(&w);
@@ -32,4 +33,17 @@ Cells shifted(const Cells& cells, int32_t dx, int32_t dy) {
     for (auto [x, y] : cells)
         out.emplace_back(x + dx, y + dy);
     return out;
+}
+
+Cells soup(unsigned seed, int side, double density, int32_t x0, int32_t y0) {
+    std::mt19937 rng(seed);
+    std::bernoulli_distribution alive(density);
+    Cells cells;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            if (alive(rng))
+                cells.emplace_back(static_cast<int32_t>(int64_t{x0} + i),
+                                   static_cast<int32_t>(int64_t{y0} + j));
+    std::shuffle(cells.begin(), cells.end(), rng);
+    return cells;
 }

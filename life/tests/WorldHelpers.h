@@ -28,3 +28,6 @@ Cells listOf(const ConwayLG_t* world);
 Cells sorted(Cells cells);
 bool anyDying(const ConwayLG_t* world);
 Cells shifted(const Cells& cells, int32_t dx, int32_t dy);
+// Each position of a side x side square from (x0, y0) alive with the given
+// chance, in random order; the same seed gives the same soup.
+Cells soup(unsigned seed, int side, double density, int32_t x0 = 0, int32_t y0 = 0);

@@ -1,0 +1,83 @@
+// Keeping a step's tiles for the next step of the same world, taking them
+// over, and forgetting them. What the record holds is in KeptIndex.h.
+#include "life/KeptIndex.h"
+
+#include "life/ListEdits.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+namespace engine {
+namespace {
+
+// About 8 bytes a live cell, and never less than 64 tiles.
+std::size_t tilesToKeep(uint64_t population) {
+    return std::max<std::size_t>(64, population * 8 / sizeof(Tile));
+}
+
+} // namespace
+
+bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t editsBefore,
+              uint64_t* count, ConwayLGCell_t** tail) {
+    const StepStore::Kept& kept = store.kept;
+    if (!store.hasKept || kept.world != world || kept.head != world->head ||
+        kept.edits != editsBefore)
+        return false;
+    store.hasKept = false;
+    map.refresh();
+    map.spreadAs(kept.spread);
+    *count = kept.count;
+    *tail = kept.tail;
+    return true;
+}
+
+void forgetKept(StepStore& store) {
+    if (!store.hasKept)
+        return;
+    const StepStore::Kept& kept = store.kept;
+    ScratchVector<int32_t>& slots = kept.spread.hashed ? store.hash : store.grid;
+    for (int32_t i = 0; i < kept.spread.count; ++i) {
+        for (uint64_t rows = store.info[i].rows; rows; rows &= rows - 1)
+            store.tiles[i].row[std::countr_zero(rows)] = TileRow{0, 0};
+        slots[store.info[i].slot] = kNoTile;
+    }
+    store.hasKept = false;
+}
+
+void keepIndex(StepStore& store, TileMap& map, const ConwayLG_t* world, ConwayLGCell_t* tail,
+               uint64_t count) {
+    for (int32_t t = 0; t < map.count; ++t) {
+        Tile& tile = map.tiles[t];
+        TileInfo& info = map.info[t];
+        uint64_t rows = 0;
+        for (uint64_t used = info.rows | info.need; used; used &= used - 1) {
+            const int y = std::countr_zero(used);
+            TileRow& row = tile.row[y];
+            row.live = row.next;
+            row.next = 0;
+            rows |= uint64_t{row.live != 0} << y;
+        }
+        info.rows = rows;
+        info.need = 0;
+    }
+    map.dropEmptyTiles();
+    map.tightenGrid();
+    StepStore::Kept& kept = store.kept;
+    kept.world = world;
+    kept.head = world->head;
+    kept.tail = tail;
+    kept.count = count;
+    kept.edits = listEdits;
+    kept.spread = map.spread();
+    store.hasKept = true;
+    // No larger than it needs: a world that has shrunk from a large one
+    // gives memory back.
+    const auto used = static_cast<std::size_t>(map.count);
+    if (used > tilesToKeep(count))
+        store.drop();
+    else if (store.tiles.size() > used + used / 2 + 64)
+        store.shrinkTiles(used);
+}
+
+} // namespace engine

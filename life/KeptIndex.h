@@ -1,0 +1,35 @@
+// The index a step leaves for the next step of the same world. After the
+// rewrite the tiles' next words become their live words: the tiles then
+// hold the new generation, and the next step need not walk the list to make
+// them. The record (StepStore::Kept) names the world, its list's head and
+// tail, its length, the listEdits count at the end of the step, and how the
+// tiles lie (how many, the grid's box or the hash).
+//
+// It stands for that world's list only while nothing has touched any list
+// since: every list operation and every step counts in listEdits. It is kept
+// only while its tiles stay small beside the world (about 8 bytes a live
+// cell), so a sparse world does not hold much more than its cells.
+#pragma once
+
+#include "life/StepStore.h"
+#include "life/TileMap.h"
+#include "life/WorldRecords.h"
+
+#include <cstdint>
+
+namespace engine {
+
+// If the last step left the tiles of this very list (no list edited since
+// editsBefore), map takes them over, *count and *tail are the list's, and
+// the record is spent. Otherwise nothing changes and the answer is false.
+bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t editsBefore,
+              uint64_t* count, ConwayLGCell_t** tail);
+
+// Leaves every tile zero and every slot empty.
+void forgetKept(StepStore& store);
+
+// After the rewrite, with the list's new last cell and length.
+void keepIndex(StepStore& store, TileMap& map, const ConwayLG_t* world, ConwayLGCell_t* tail,
+               uint64_t count);
+
+} // namespace engine

@@ -1,0 +1,7 @@
+#include "life/ListEdits.h"
+
+namespace engine {
+
+uint64_t listEdits = 0;
+
+} // namespace engine

@@ -1,0 +1,125 @@
+// Building a step's tiles from the list: the walk that sets each cell's bit,
+// the rows each tile's record names, and the empty tiles around where births
+// can fall. The tiles' layout is in TileLayout.h.
+#include "life/TileBuild.h"
+
+#include "life/CellPosition.h"
+#include "life/ListWalk.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace engine {
+namespace {
+
+// Where the tiles fit the caches, one plain loop. Where they do not, the walk
+// takes the cells in batches, as the rewrite does: one loop finds the tiles
+// of a batch through the grid and asks for their rows, the next sets the
+// bits, so that the waits of the first loop overlap. A cell whose tile is
+// not there yet is placed on its own. Answers the cell after the last one
+// placed; at most limit cells are.
+template <bool kBatched>
+ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, ListEnds& ends) {
+    constexpr unsigned kBatch = kBatched ? 64 : 1;
+    uint64_t positions[kBatch];
+    int32_t found[kBatch];
+    // Locals, not members, in the loops: the compiler must otherwise assume
+    // that every word written to a tile may be one of them.
+    Tile* tiles = map.tiles;
+    const int32_t* grid = map.grid;
+    int32_t gridX = map.gridX, gridY = map.gridY;
+    uint32_t gridW = map.gridW, gridH = map.gridH;
+    for (uint64_t placed = 0; next && placed < limit;) {
+        unsigned n = 0;
+        for (; n < kBatch && next; ++n) {
+            const uint64_t p = positionOf(next);
+            const auto gx = static_cast<uint32_t>((xOf(p) >> kTileShift) - gridX);
+            const auto gy = static_cast<uint32_t>((yOf(p) >> kTileShift) - gridY);
+            int32_t t = kNoTile;
+            if ((gx < gridW) & (gy < gridH))
+                t = grid[gy * gridW + gx];
+            if (kBatched && t != kNoTile)
+                prefetch(&tiles[t].row[yOf(p) & kTileMask]);
+            positions[n] = p;
+            found[n] = t;
+            ends.tail = next;
+            next = following(next);
+        }
+        ends.count += n;
+        placed += n;
+        for (unsigned i = 0; i < n; ++i) {
+            const uint64_t p = positions[i];
+            const int32_t x = xOf(p), y = yOf(p);
+            int32_t t = found[i];
+            if (t == kNoTile) [[unlikely]] {
+                t = map.tileAt(x >> kTileShift, y >> kTileShift);
+                tiles = map.tiles;
+                grid = map.grid;
+                gridX = map.gridX;
+                gridY = map.gridY;
+                gridW = map.gridW;
+                gridH = map.gridH;
+            }
+            tiles[t].row[y & kTileMask].live |= uint64_t{1} << (x & kTileMask);
+        }
+    }
+    return next;
+}
+
+} // namespace
+
+ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
+    ListEnds ends;
+    // A first part of the list shows whether the tiles outgrow the caches.
+    ConwayLGCell_t* rest = placeCells<false>(map, head, 1 << 14, ends);
+    if (map.count > kTilesInCache)
+        placeCells<true>(map, rest, UINT64_MAX, ends);
+    else
+        placeCells<false>(map, rest, UINT64_MAX, ends);
+    return ends;
+}
+
+void findRows(TileMap& map, int range, bool everyRow) {
+    const uint64_t left = lowRows(range), right = highRows(range);
+    for (int32_t t = 0; t < map.count; ++t) {
+        TileInfo& info = map.info[t];
+        uint64_t rows = 0, leftRows = 0, rightRows = 0;
+        for (uint64_t rest = everyRow ? ~uint64_t{0} : info.rows; rest; rest &= rest - 1) {
+            const int y = std::countr_zero(rest);
+            const uint64_t live = map.tiles[t].row[y].live;
+            rows |= uint64_t{live != 0} << y;
+            leftRows |= uint64_t{(live & left) != 0} << y;
+            rightRows |= uint64_t{(live & right) != 0} << y;
+        }
+        info.rows = rows;
+        info.leftRows = leftRows;
+        info.rightRows = rightRows;
+    }
+}
+
+void addBorderTiles(TileMap& map, int range) {
+    const uint64_t low = lowRows(range), high = highRows(range);
+    const int32_t occupied = map.count;
+    for (int32_t i = 0; i < occupied; ++i) {
+        uint64_t columns = 0;
+        for (uint64_t rows = map.info[i].rows; rows; rows &= rows - 1)
+            columns |= map.tiles[i].row[std::countr_zero(rows)].live;
+        const uint64_t rows = map.info[i].rows;
+        const bool reach[2][3] = {{(columns & low) != 0, true, (columns & high) != 0},
+                                  {(rows & low) != 0, true, (rows & high) != 0}};
+        const int64_t tx = map.info[i].tx, ty = map.info[i].ty;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dy == 0) || !reach[0][dx + 1] || !reach[1][dy + 1])
+                    continue;
+                const int64_t nx = tx + dx, ny = ty + dy;
+                if (nx < kTileMin || nx > kTileMax || ny < kTileMin || ny > kTileMax)
+                    continue;
+                // tileAt may move the records: read through map each time.
+                map.tileAt(static_cast<int32_t>(nx), static_cast<int32_t>(ny));
+            }
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,31 @@
+// Building the tiles of a step from what the world holds: one walk of the
+// list sets each cell's bit in its tile (TileLayout.h), then each tile's
+// record learns which of its rows hold cells, and the empty tiles beside them
+// where births can fall are added.
+#pragma once
+
+#include "life/TileMap.h"
+#include "life/WorldRecords.h"
+
+#include <cstdint>
+
+namespace engine {
+
+struct ListEnds {
+    uint64_t count = 0;
+    ConwayLGCell_t* tail = nullptr;
+};
+
+// Every cell of the list from head into its tile, made if missing; the tiles
+// start with every word zero.
+ListEnds placeList(TileMap& map, ConwayLGCell_t* head);
+
+// Which rows hold cells, and which hold cells within range of the left or
+// right edge. Every row is looked at, or only those the record already names.
+void findRows(TileMap& map, int range, bool everyRow);
+
+// Births can fall in a tile with no live cell, when live cells lie within
+// range of its edge: such tiles are made.
+void addBorderTiles(TileMap& map, int range);
+
+} // namespace engine

@@ -1,0 +1,240 @@
+// Finding tiles by their coordinates: the grid, grown as cells outside it
+// are met and laid out again when it has grown for cells long gone, and the
+// hash that takes over for worlds spread too wide. The layout is in
+// TileMap.h.
+#include "life/TileMap.h"
+
+#include "life/StepScratch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <new>
+
+namespace engine {
+namespace {
+
+constexpr int64_t kMaxGridTiles = int64_t{1} << 16;
+
+uint64_t hashOf(int32_t tx, int32_t ty) {
+    const uint64_t key =
+        (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 32) | static_cast<uint32_t>(ty);
+    return (key * 0x9E3779B97F4A7C15ull) >> 32;
+}
+
+} // namespace
+
+int32_t TileMap::hashFind(int32_t tx, int32_t ty) const {
+    if (tx < kTileMin || tx > kTileMax || ty < kTileMin || ty > kTileMax)
+        return kNoTile;
+    const ScratchVector<int32_t>& hash = store_.hash;
+    const std::size_t mask = hash.size() - 1;
+    for (std::size_t s = hashOf(tx, ty) & mask;; s = (s + 1) & mask) {
+        const int32_t i = hash[s];
+        if (i == kNoTile || (info[i].tx == tx && info[i].ty == ty))
+            return i;
+    }
+}
+
+int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
+    const int32_t i = count;
+    if (static_cast<std::size_t>(i) >= store_.tiles.size()) {
+        store_.reserveTiles(static_cast<std::size_t>(i) + 1);
+        tiles = store_.tiles.data();
+        info = store_.info.data();
+    }
+    TileInfo& record = info[i];
+    record.tx = tx;
+    record.ty = ty;
+    record.rows = 0;
+    record.leftRows = 0;
+    record.rightRows = 0;
+    record.need = 0;
+    record.slot = slot;
+    ++count;
+    return i;
+}
+
+int32_t TileMap::tileAt(int32_t tx, int32_t ty) {
+    for (;;) {
+        if (hashed)
+            return hashAdd(tx, ty);
+        const auto gx = static_cast<uint32_t>(tx - gridX), gy = static_cast<uint32_t>(ty - gridY);
+        if (gx < gridW && gy < gridH) {
+            const int32_t slot = static_cast<int32_t>(gy * gridW + gx);
+            if (grid[slot] == kNoTile) {
+                // Reserved first: addTile may move the tiles, never the grid.
+                const int32_t i = addTile(tx, ty, slot);
+                grid[slot] = i;
+            }
+            return grid[slot];
+        }
+        growGrid(tx, ty);
+    }
+}
+
+// Widens the grid to take in (tx, ty), or hands over to the hash when the
+// grid would grow too large.
+void TileMap::growGrid(int32_t tx, int32_t ty) {
+    int64_t x0 = tx - 2, x1 = int64_t{tx} + 2, y0 = ty - 2, y1 = int64_t{ty} + 2;
+    if (gridW > 0) {
+        const int64_t ox0 = gridX, ox1 = int64_t{gridX} + gridW - 1;
+        const int64_t oy0 = gridY, oy1 = int64_t{gridY} + gridH - 1;
+        x0 = tx < ox0 ? tx - static_cast<int64_t>(gridW) : ox0;
+        x1 = tx > ox1 ? tx + static_cast<int64_t>(gridW) : ox1;
+        y0 = ty < oy0 ? ty - static_cast<int64_t>(gridH) : oy0;
+        y1 = ty > oy1 ? ty + static_cast<int64_t>(gridH) : oy1;
+    }
+    x0 = std::max<int64_t>(x0, kTileMin);
+    y0 = std::max<int64_t>(y0, kTileMin);
+    x1 = std::min<int64_t>(x1, kTileMax);
+    y1 = std::min<int64_t>(y1, kTileMax);
+    const int64_t w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (w * h > kMaxGridTiles) {
+        switchToHash();
+        return;
+    }
+    ScratchVector<int32_t>& slots = store_.grid;
+    for (int32_t i = 0; i < count; ++i)
+        slots[info[i].slot] = kNoTile;
+    if (slots.size() < static_cast<std::size_t>(w * h))
+        slots.resize(static_cast<std::size_t>(w * h), kNoTile);
+    grid = slots.data();
+    gridX = static_cast<int32_t>(x0);
+    gridY = static_cast<int32_t>(y0);
+    gridW = static_cast<uint32_t>(w);
+    gridH = static_cast<uint32_t>(h);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t slot =
+            static_cast<int32_t>((info[i].ty - gridY) * int64_t{gridW} + (info[i].tx - gridX));
+        info[i].slot = slot;
+        grid[slot] = i;
+    }
+}
+
+void TileMap::tightenGrid() noexcept {
+    if (hashed || count == 0)
+        return;
+    int64_t x0 = info[0].tx, x1 = x0, y0 = info[0].ty, y1 = y0;
+    for (int32_t i = 1; i < count; ++i) {
+        x0 = std::min<int64_t>(x0, info[i].tx);
+        x1 = std::max<int64_t>(x1, info[i].tx);
+        y0 = std::min<int64_t>(y0, info[i].ty);
+        y1 = std::max<int64_t>(y1, info[i].ty);
+    }
+    x0 = std::max<int64_t>(x0 - 1, kTileMin);
+    y0 = std::max<int64_t>(y0 - 1, kTileMin);
+    x1 = std::min<int64_t>(x1 + 1, kTileMax);
+    y1 = std::min<int64_t>(y1 + 1, kTileMax);
+    const auto area = static_cast<std::size_t>((x1 - x0 + 1) * (y1 - y0 + 1));
+    if (store_.grid.size() <= 4 * area + 4096)
+        return;
+    try {
+        ScratchVector<int32_t> tight(area, kNoTile);
+        gridX = static_cast<int32_t>(x0);
+        gridY = static_cast<int32_t>(y0);
+        gridW = static_cast<uint32_t>(x1 - x0 + 1);
+        gridH = static_cast<uint32_t>(y1 - y0 + 1);
+        for (int32_t i = 0; i < count; ++i) {
+            const auto slot =
+                static_cast<int32_t>((info[i].ty - gridY) * int64_t{gridW} + (info[i].tx - gridX));
+            info[i].slot = slot;
+            tight[static_cast<std::size_t>(slot)] = i;
+        }
+        store_.grid.swap(tight);
+        grid = store_.grid.data();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void TileMap::switchToHash() {
+    ScratchVector<int32_t>& hash = store_.hash;
+    std::size_t size = 64;
+    while (size < 2 * (static_cast<std::size_t>(count) + 1))
+        size *= 2;
+    if (hash.size() < size)
+        hash.resize(size, kNoTile);
+    // Allocation is over: move the tiles across.
+    for (int32_t i = 0; i < count; ++i)
+        grid[info[i].slot] = kNoTile;
+    hashed = true;
+    gridW = gridH = 0;
+    for (int32_t i = 0; i < count; ++i)
+        placeInHash(i);
+}
+
+void TileMap::placeInHash(int32_t tile) {
+    ScratchVector<int32_t>& hash = store_.hash;
+    const std::size_t mask = hash.size() - 1;
+    std::size_t s = hashOf(info[tile].tx, info[tile].ty) & mask;
+    while (hash[s] != kNoTile)
+        s = (s + 1) & mask;
+    hash[s] = tile;
+    info[tile].slot = static_cast<int32_t>(s);
+}
+
+int32_t TileMap::hashAdd(int32_t tx, int32_t ty) {
+    const int32_t found = hashFind(tx, ty);
+    if (found != kNoTile)
+        return found;
+    ScratchVector<int32_t>& hash = store_.hash;
+    if (2 * (static_cast<std::size_t>(count) + 1) > hash.size()) {
+        // Twice the slots, every tile placed anew; the old table is left
+        // whole until the new one exists.
+        ScratchVector<int32_t> bigger(2 * hash.size(), kNoTile);
+        hash.swap(bigger);
+        for (int32_t i = 0; i < count; ++i)
+            placeInHash(i);
+    }
+    const int32_t i = addTile(tx, ty, -1);
+    placeInHash(i);
+    return i;
+}
+
+void TileMap::linkAround() {
+    for (int32_t i = 0; i < count; ++i) {
+        TileInfo& record = info[i];
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int64_t nx = int64_t{record.tx} + dx, ny = int64_t{record.ty} + dy;
+                int32_t n = kNoTile;
+                if (nx >= kTileMin && nx <= kTileMax && ny >= kTileMin && ny <= kTileMax)
+                    n = tileOf(static_cast<int32_t>(nx), static_cast<int32_t>(ny));
+                record.around[3 * (dy + 1) + dx + 1] = n;
+            }
+        }
+    }
+}
+
+// So that a pattern that travels does not drag its past along.
+void TileMap::dropEmptyTiles() {
+    int32_t* held = slots();
+    const int32_t before = count;
+    for (int32_t i = 0; i < count;) {
+        if (info[i].rows) {
+            ++i;
+            continue;
+        }
+        held[info[i].slot] = kNoTile;
+        const int32_t last = --count;
+        if (i != last) {
+            for (uint64_t rows = info[last].rows; rows; rows &= rows - 1) {
+                const int y = std::countr_zero(rows);
+                tiles[i].row[y] = tiles[last].row[y];
+                tiles[last].row[y] = TileRow{0, 0};
+            }
+            info[i] = info[last];
+            held[info[i].slot] = i;
+        }
+    }
+    // An emptied slot would cut short the probes that passed it: the hash
+    // is filled anew.
+    if (hashed && count != before) {
+        for (int32_t i = 0; i < count; ++i)
+            held[info[i].slot] = kNoTile;
+        for (int32_t i = 0; i < count; ++i)
+            placeInHash(i);
+    }
+}
+
+} // namespace engine
