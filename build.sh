@@ -129,6 +129,9 @@ windows)
     wineboot --init >/dev/null 2>&1 || true
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
         >/dev/null 2>&1
+    # Windows keeps its fonts in its Fonts folder, where the offscreen
+    # platform of the tests reads them; Wine serves its own from elsewhere.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     cd build-windows
     # Programs with a window need an X display under Wine, even offscreen.
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS"
