@@ -7,7 +7,8 @@ ImageMagick's import. Runs inside an X display (xvfb-run).
 
 Checks, in order: the window appears with a white 428x428 drawing area; a
 click draws the disc of a cell; Step turns a blinker; the animation at wait
-0 visibly changes the picture and the window still answers while it runs; a
+0 shows both of the blinker's phases and the window still answers while it
+runs; a
 bad scale text brings the error box; closing the window ends the program
 with status 0. Any failure says what was awaited and keeps the screenshot."""
 
@@ -37,7 +38,8 @@ class Screen:
     """The root window's pixels, as ImageMagick reads them."""
 
     def __init__(self):
-        data = subprocess.run(["import", "-silent", "-window", "root", "ppm:-"], check=True,
+        data = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+                              check=True,
                               capture_output=True).stdout
         # P6 header: magic, width, height, maximum, each followed by a blank.
         fields, at = [], 0
@@ -224,27 +226,24 @@ def check(program):
         s.black(*program.cell_centre(cx, 0)) for cx in (-1, 1)) and s)
     save(column, "stepped")
 
-    # An R-pentomino out of the column, wait 0, Active: the picture must
-    # keep changing while the animation runs.
-    for cell in ((1, -1), (-1, 0)):
-        click(*program.cell_centre(*cell))
-    wait_for("the R-pentomino", lambda s: s.black(*program.cell_centre(1, -1)) and s.black(
-        *program.cell_centre(-1, 0)))
+    # wait 0, Active: the blinker turns on every tick, so the screen must
+    # keep showing both of its phases. Were every other tick's picture never
+    # shown, one phase would stand still.
     click(*program.panel(130, 118))  # wait, at 80,108 101x20
     key("ctrl+a")
     type_text("0")
     key("Return")
     click(*program.panel(37, 12))  # Active, at 0,0 75x25
-    pictures, start = [], time.monotonic()
-    while time.monotonic() - start < 3.0:
+    pictures = []
+    for _ in range(20):
         pictures.append(program.picture(Screen()))
-        time.sleep(0.1)
-    distinct = len(set(pictures))
-    if distinct < 5:
-        fail(f"at wait 0 the picture took {distinct} different states in "
-             f"{len(pictures)} screenshots over 3 s", Screen())
-    print(f"drive-window: at wait 0, {distinct} different pictures in {len(pictures)} "
-          "screenshots over 3 s")
+        time.sleep(0.05)
+    changes = sum(a != b for a, b in zip(pictures, pictures[1:]))
+    if changes < 3:
+        fail(f"at wait 0 the picture changed {changes} times in {len(pictures)} screenshots",
+             Screen())
+    print(f"drive-window: at wait 0 the picture changed {changes} times in {len(pictures)} "
+          "screenshots")
     save(Screen(), "animating")
 
     # The window answers while the animation runs: Disable stops it, and
