@@ -46,6 +46,20 @@ endforeach()
 install(FILES ${MAROVINE_RUNTIME_DLLS} DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+# Their symbols and debugging sections serve no user (Debian's libstdc++-6.dll
+# is 23 MB with them, 2 without).
+set(shipped_dlls Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
+    styles/qwindowsvistastyle.dll)
+foreach(dll ${MAROVINE_RUNTIME_DLLS})
+  get_filename_component(name ${dll} NAME)
+  list(APPEND shipped_dlls ${name})
+endforeach()
+install(CODE "
+  foreach(dll ${shipped_dlls})
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${dll}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()")
 
 # Texts with Windows line ends, which every editor there shows.
 configure_file(${windows_dist}/README.txt README.txt @ONLY NEWLINE_STYLE WIN32)
