@@ -58,8 +58,12 @@ mkdir -p "$root/apt/lists/partial" "$root/apt/cache/archives/partial" "$root/apt
 # checks them again against the .dsc as it unpacks.
 origin=$(apt-cache policy qt6-base-dev-tools | awk '
     /^ \*\*\* / { mine = 1; next }
-    /^     [0-9]/ && mine && $2 ~ /^[a-z]+:\/\// { split($3, s, "/"); print $2, s[1], s[2]; exit }
-    /^ [^ ]/ { mine = 0 }')
+    /^     [^ ]/ { mine = 0; next }
+    mine && $2 ~ /^[a-z]+:\/\// { split($3, s, "/"); print $2, s[1], s[2]; exit }')
+# Lists cleaned since the install: the machine's own main archive of its release.
+[ -n "$origin" ] || origin=$(. /etc/os-release &&
+    apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+    awk -v release="$VERSION_CODENAME" '$2 == release && $3 == "main" { print; exit }')
 [ -n "$origin" ] || { say "cannot tell which archive qt6-base-dev-tools $version came from"; exit 1; }
 set -- $origin
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
