@@ -226,7 +226,7 @@ class PaintWatch : public QObject {
   public:
     explicit PaintWatch(TImage* image) : image_(image) { image->installEventFilter(this); }
     ~PaintWatch() override { image_->removeEventFilter(this); }
-    QImage drawn;   // the picture the last tick left
+    QImage drawn; // the picture the last tick left
     bool shown = false;
 
   protected:
