@@ -7,8 +7,8 @@ ImageMagick's import. Runs inside an X display (xvfb-run).
 
 Checks, in order: the window appears with a white 428x428 drawing area; a
 click draws the disc of a cell; Step turns a blinker; the animation at wait
-0 shows both of the blinker's phases and the window still answers while it
-runs; a
+0 shows both of the blinker's phases and the window still answers typing
+and clicks while it runs; a
 bad scale text brings the error box; closing the window ends the program
 with status 0. Any failure says what was awaited and keeps the screenshot."""
 
@@ -246,8 +246,16 @@ def check(program):
           "screenshots")
     save(Screen(), "animating")
 
-    # The window answers while the animation runs: Disable stops it, and
-    # the picture then holds still.
+    # The window answers typing while the animation runs: scale 20 draws
+    # the blinker's discs 20 pixels apart, reaching pixels no disc covered.
+    click(*program.panel(130, 94))  # scale, at 80,84 101x20
+    key("ctrl+a")
+    type_text("20")
+    key("Return")
+    wait_for("the running blinker drawn at scale 20", lambda s: s.black(
+        *program.at(CENTRE, CENTRE + 20)) or s.black(*program.at(CENTRE + 20, CENTRE)))
+
+    # And clicks: Disable stops it, and the picture then holds still.
     click(*program.panel(37, 12))
     def still(s):
         a = program.picture(s)
@@ -275,7 +283,8 @@ def check(program):
         fail("the program was still running 30 s after its window was closed", Screen())
     if status != 0:
         fail(f"the program ended with status {status}")
-    print("drive-window: the window appeared, drew, stepped, animated at wait 0, "
+    print("drive-window: the window appeared, drew, stepped, animated at wait 0 and "
+          "answered typing and clicks meanwhile, "
           "showed the error box and closed with status 0")
 
 
