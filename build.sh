@@ -118,7 +118,7 @@ windows)
     # Qt for Windows from the cache, built first if it is not there.
     qt=$(nice -n 10 cmake/qt-windows.sh)
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DMAROVINE_QT_PREFIX="$qt" -DMAROVINE_GTEST_SOURCES=/usr/src/googletest \
+        -DMAROVINE_QT_PREFIX="$qt" -DMAROVINE_CORE_ONLY=OFF -DMAROVINE_GTEST_SOURCES=/usr/src/googletest \
         -DMAROVINE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     # A prefix of its own in the build directory, set up before the first
     # test runs in it, where a crash ends the program instead of waiting in
