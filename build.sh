@@ -8,8 +8,10 @@
 #                               and run the tests
 #   ./build.sh package          build the Debian package (build-package/*.deb) and
 #                               check it with lintian
-#   ./build.sh windows          build the portable core for 64-bit Windows with
-#                               MinGW-w64 and run its tests under Wine
+#   ./build.sh windows          build the program for 64-bit Windows with MinGW-w64
+#                               (Qt for Windows built once from Debian's source,
+#                               cached), run every test under Wine, and make the
+#                               archive and the installer (build-windows/marovine-*)
 #   ./build.sh fuzz [seconds]   build the libFuzzer targets with clang++ and run
 #                               each for the given time (default 60 seconds); a
 #                               finding lands in build-fuzz/artifacts, and the
@@ -26,8 +28,12 @@ FUZZERS="step_fuzzer number_text_fuzzer"
 # installed use Debian's own validators.
 PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream"
 # MinGW-w64 with the posix thread model, Wine to run what it builds, and
-# GoogleTest's sources to build the tests with it.
-WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix wine wine64 googletest"
+# GoogleTest's sources to build the tests with it; dpkg-source, Ninja and
+# Python for Qt's own build from its Debian source; Xvfb for the window
+# under Wine; NSIS for the installer; xdotool and ImageMagick to drive the
+# program as a person would (.ci/check-windows).
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest dpkg-dev xz-utils \
+ninja-build python3 xvfb xauth nsis xdotool imagemagick"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() { # packages...
@@ -61,7 +67,7 @@ bench) install_missing $PACKAGES golly ;;
 fuzz) install_missing $PACKAGES $FUZZ_PACKAGES ;;
 package) install_missing $PACKAGES $PACKAGE_PACKAGES ;;
 clang) install_missing $PACKAGES clang-14 ;;
-windows) install_missing cmake make $WINDOWS_PACKAGES ;;
+windows) install_missing $PACKAGES $WINDOWS_PACKAGES ;;
 *) install_missing $PACKAGES ;;
 esac
 case "${1:-}" in
@@ -109,17 +115,29 @@ package)
     echo "Built $(pwd)/${deb#./}"
     ;;
 windows)
+    # Qt for Windows from the cache, built first if it is not there.
+    qt=$(nice -n 10 cmake/qt-windows.sh)
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DMAROVINE_CORE_ONLY=ON -DMAROVINE_GTEST_SOURCES=/usr/src/googletest \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        -DMAROVINE_QT_PREFIX="$qt" -DMAROVINE_CORE_ONLY=OFF -DMAROVINE_GTEST_SOURCES=/usr/src/googletest \
+        -DMAROVINE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     # A prefix of its own in the build directory, set up before the first
-    # test runs in it; console programs need no display.
+    # test runs in it, where a crash ends the program instead of waiting in
+    # a dialog nobody sees.
     WINEPREFIX="$(pwd)/build-windows/wine"
     WINEDEBUG=-all
     export WINEPREFIX WINEDEBUG
     wineboot --init >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        >/dev/null 2>&1
+    # Windows keeps its fonts in its Fonts folder, where the offscreen
+    # platform of the tests reads them; Wine serves its own from elsewhere.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     cd build-windows
-    ctest --output-on-failure -j "$JOBS"
+    # Programs with a window need an X display under Wine, even offscreen.
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS"
+    rm -f marovine-*-win64.zip marovine-*-win64.exe
+    cpack
+    echo "Built $(pwd)/$(ls marovine-*-win64.zip) and $(pwd)/$(ls marovine-*-win64.exe)"
     ;;
 fuzz)
     seconds=${2:-60}

@@ -7,6 +7,12 @@
 #   share/man/man6/marovine.6
 #   share/doc/marovine/         the licence; in the package, Debian's copyright
 #                               and changelog.gz, and a compressed man page
+# On Windows the program installs as Windows programs do (cmake/Windows.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/Windows.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 set(MAROVINE_ID org.marovine.Marovine)
@@ -47,11 +53,11 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/marovine)
 endif()
 
-# With an official Qt on Windows or macOS, the Qt libraries and plugins the
-# program needs go beside it. Debian's Qt has no such step on Linux, where the
-# package's dependencies bring them.
-if(WIN32 OR APPLE)
-  qt_generate_deploy_app_script(TARGET marovine OUTPUT_SCRIPT deploy_script)
+# With an official Qt on macOS, the Qt libraries and plugins go into the
+# bundle (Qt 6.4's form of the call). Debian's Qt has no such step on Linux,
+# where the package's dependencies bring them.
+if(APPLE)
+  qt_generate_deploy_app_script(TARGET marovine FILENAME_VARIABLE deploy_script)
   install(SCRIPT ${deploy_script})
 endif()
 

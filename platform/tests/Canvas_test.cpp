@@ -171,3 +171,46 @@ TEST(Timer, SettingWhatItHasDoesNothingAndANewIntervalRestartsTheCount) {
     QTest::qWait(30);
     EXPECT_EQ(ticks, 0);
 }
+
+TEST(Timer, ZeroWaitTicksUntilStoppedAndARestartInTheTickPostsTheNextOnce) {
+    TTimer timer;
+    timer.SetInterval(0);
+    int ticks = 0;
+    bool restartInTick = false;
+    timer.OnTimer = [&](QObject*) {
+        ++ticks;
+        if (restartInTick) {
+            // What the window's tick does: off while it works, then on again.
+            timer.SetEnabled(false);
+            timer.SetEnabled(true);
+        }
+    };
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restarted in the tick" : "left alone in the tick");
+        restartInTick = restart;
+        ticks = 0;
+        timer.SetEnabled(true);
+        EXPECT_TRUE(timer.PlatformActive());
+        // One tick for each round of posted events: never two at once.
+        for (int round = 1; round <= 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(ticks, round);
+        }
+        EXPECT_TRUE(timer.PlatformActive());
+        timer.SetEnabled(false);
+        EXPECT_FALSE(timer.PlatformActive());
+        QTest::qWait(20);
+        EXPECT_EQ(ticks, 5);
+    }
+
+    // A new interval takes the pending zero wait's place.
+    timer.SetEnabled(true);
+    timer.SetInterval(1000);
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_TRUE(timer.PlatformActive());
+    timer.SetInterval(0);
+    QTest::qWait(30);
+    EXPECT_GT(ticks, 5);
+    timer.SetEnabled(false);
+}

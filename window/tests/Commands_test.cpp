@@ -1,7 +1,9 @@
 // The control panel's buttons and fields, Adjust, and the drawing panel's resize.
 #include "window/tests/WindowFixture.h"
 
+#include <QEventLoop>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -216,6 +218,51 @@ TEST_F(CommandsTest, ZeroWaitTicksAsFastAsTheLoopAllows) {
     ASSERT_EQ(cells.size(), 5u);
     const int32_t left = std::min_element(cells.begin(), cells.end())->first;
     EXPECT_GE(left, 3); // a dozen generations or more in 300 ms
+}
+
+// Sees the image's paint events, and whether each shows the picture that
+// the last tick drew.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(TImage* image) : image_(image) { image->installEventFilter(this); }
+    ~PaintWatch() override { image_->removeEventFilter(this); }
+    QImage drawn; // the picture the last tick left
+    bool shown = false;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && image_->Picture() == drawn)
+            shown = true;
+        return false;
+    }
+
+  private:
+    TImage* image_;
+};
+
+TEST_F(CommandsTest, AtZeroWaitEveryTickIsPaintedBeforeTheNext) {
+    // An R-pentomino changes for over a thousand generations.
+    setCells(&form->state.current, {{0, -1}, {1, -1}, {-1, 0}, {0, 0}, {0, 1}});
+    typeReturn(form->Edit_ConwayLGWait, "0");
+    PaintWatch watch(image());
+    QEventLoop loop; // as the program's own
+    int ticks = 0, unseen = 0;
+    const auto tick = form->Timer_ConwayLG->OnTimer;
+    form->Timer_ConwayLG->OnTimer = [&](QObject* sender) {
+        if (ticks > 0 && !watch.shown)
+            ++unseen;
+        tick(sender);
+        watch.drawn = picture();
+        watch.shown = false;
+        if (++ticks == 50)
+            loop.quit();
+    };
+    click(form->Button_ConwayLGAnim);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    click(form->Button_ConwayLGAnim);
+    EXPECT_GE(ticks, 50);
+    EXPECT_EQ(unseen, 0) << "of " << ticks << " ticks";
 }
 
 TEST_F(CommandsTest, AdjustFitsTheViewToTheLiveCells) {

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <new>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -23,22 +26,39 @@ std::vector<Cell> growingWorld() {
     return cells;
 }
 
+// Windows' C library has no aligned_alloc, and its aligned blocks need their
+// own free.
+#ifdef _WIN32
+void* alignedAlloc(std::size_t alignment, std::size_t size) {
+    return _aligned_malloc(size, alignment);
+}
+void alignedFree(void* p) {
+    _aligned_free(p);
+}
+#else
+void* alignedAlloc(std::size_t alignment, std::size_t size) {
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+void alignedFree(void* p) {
+    std::free(p);
+}
+#endif
+
 } // namespace
 
 void* operator new(std::size_t size, std::align_val_t alignment) {
     if (refuseAlignedAllocations)
         throw std::bad_alloc();
-    const auto a = static_cast<std::size_t>(alignment);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
+    if (void* p = alignedAlloc(static_cast<std::size_t>(alignment), size))
         return p;
     throw std::bad_alloc();
 }
 
 void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
+    alignedFree(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    alignedFree(p);
 }
 
 class StepFailureTest : public WindowTest {

@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Drives the Windows program under Wine the way a person would: XTEST
+clicks and keys through xdotool, and the screen's own pixels through
+ImageMagick's import. Runs inside an X display (xvfb-run).
+
+    drive-window.py SHOTS_DIR wine PROGRAM.exe
+
+Checks, in order: the window appears with a white 428x428 drawing area; a
+click draws the disc of a cell; Step turns a blinker; the animation at wait
+0 shows both of the blinker's phases and the window still answers typing
+and clicks while it runs; a
+bad scale text brings the error box; closing the window ends the program
+with status 0. Any failure says what was awaited and keeps the screenshot."""
+
+import os
+import subprocess
+import sys
+import time
+
+AREA = 428
+CENTRE = AREA // 2  # cell (0, 0) at scale 10 lies in pixels 209..218
+SCALE = 10
+shots, command = sys.argv[1], sys.argv[2:]
+os.makedirs(shots, exist_ok=True)
+shot_number = 0
+
+
+def fail(message, image=None):
+    path = save(image, "failure") if image else None
+    sys.exit(f"drive-window: {message}" + (f" (screenshot: {path})" if path else ""))
+
+
+def run(*args):
+    return subprocess.run(args, check=True, capture_output=True, text=True).stdout
+
+
+class Screen:
+    """The root window's pixels, as ImageMagick reads them."""
+
+    def __init__(self):
+        data = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+                              check=True,
+                              capture_output=True).stdout
+        # P6 header: magic, width, height, maximum, each followed by a blank.
+        fields, at = [], 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            start = at
+            while not data[at:at + 1].isspace():
+                at += 1
+            fields.append(data[start:at])
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[at + 1:]
+        self.raw = data
+
+    def rgb(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.pixels[i:i + 3])
+
+    def white(self, x, y):
+        return self.rgb(x, y) == (255, 255, 255)
+
+    def black(self, x, y):
+        return self.rgb(x, y) == (0, 0, 0)
+
+    def region(self, x0, y0, w, h):
+        rows = []
+        for y in range(y0, y0 + h):
+            i = 3 * (y * self.width + x0)
+            rows.append(self.pixels[i:i + 3 * w])
+        return b"".join(rows)
+
+
+def save(screen, name):
+    global shot_number
+    shot_number += 1
+    path = os.path.join(shots, f"{shot_number:02d}-{name}.ppm")
+    with open(path, "wb") as f:
+        f.write(screen.raw)
+    png = path[:-4] + ".png"
+    if subprocess.run(["convert", path, png]).returncode == 0:
+        os.remove(path)
+        return png
+    return path
+
+
+def wait_for(what, test, timeout=30.0):
+    """Polls test() until it gives something true; a time-out fails with the
+    last screenshot kept."""
+    deadline = time.monotonic() + timeout
+    while True:
+        screen = Screen()
+        result = test(screen)
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail(f"waited {timeout:.0f} s for {what}", screen)
+        time.sleep(0.2)
+
+
+def windows():
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "marovine.exe"],
+                         capture_output=True, text=True).stdout
+    return out.split()
+
+
+def click(x, y):
+    run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+
+
+def key(*keys):
+    run("xdotool", "key", "--delay", "30", *keys)
+
+
+def type_text(text):
+    run("xdotool", "type", "--delay", "30", text)
+
+
+def white_block(screen, box):
+    """The white rectangle at least AREA wide and high inside box, as
+    (left, top, right, bottom), or None."""
+    x0, y0, x1, y1 = box
+    runs = {}
+    for y in range(y0, y1):
+        x = x0
+        while x < x1:
+            if screen.white(x, y):
+                start = x
+                while x < x1 and screen.white(x, y):
+                    x += 1
+                if x - start >= AREA:
+                    runs[y] = (start, x)
+            x += 1
+    tops = sorted(runs)
+    best = None
+    for top in tops:
+        left, right = runs[top]
+        bottom = top
+        while bottom + 1 in runs:
+            bottom += 1
+            left, right = max(left, runs[bottom][0]), min(right, runs[bottom][1])
+        if right - left >= AREA and bottom + 1 - top >= AREA:
+            best = (left, top, right, bottom + 1)
+            break
+    return best
+
+
+class Program:
+    def __init__(self):
+        self.process = subprocess.Popen(command)
+        self.window = wait_for("the window \"Marovine\"", lambda s: self.find_window())
+        geometry = run("xdotool", "getwindowgeometry", "--shell", self.window)
+        g = dict(line.split("=") for line in geometry.split())
+        self.box = (int(g["X"]), int(g["Y"]), int(g["X"]) + int(g["WIDTH"]),
+                    int(g["Y"]) + int(g["HEIGHT"]))
+
+    def find_window(self):
+        if self.process.poll() is not None:
+            fail(f"the program ended with status {self.process.returncode} before its window")
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Marovine$"],
+                             capture_output=True, text=True).stdout.split()
+        return out[0] if out else None
+
+    def at(self, x, y):
+        return self.origin[0] + x, self.origin[1] + y
+
+    def panel(self, x, y):
+        """A point of the control panel, which lies left of the drawing area."""
+        return self.origin[0] - 204 + x, self.origin[1] + y
+
+    def cell_centre(self, cx, cy):
+        return self.at(CENTRE + SCALE * cx, CENTRE + SCALE * cy)
+
+    def picture(self, screen):
+        return screen.region(self.origin[0], self.origin[1], AREA, AREA)
+
+
+def disc_box(before, after, box):
+    """The box of pixels that turned black between two screens."""
+    xs, ys = [], []
+    x0, y0, x1, y1 = box
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            if after.black(x, y) and not before.black(x, y):
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs), max(ys), len(xs)) if xs else None
+
+
+def check(program):
+    # The window, and in it a white area of at least 428x428.
+    first = wait_for("a white 428x428 drawing area",
+                     lambda s: white_block(s, program.box) and s)
+    block = white_block(first, program.box)
+    save(first, "started")
+
+    # A click in its middle draws the disc of cell (0, 0) at scale 10:
+    # pixels 209..218 both ways, which fixes where the area lies exactly.
+    click((block[0] + block[2]) // 2, (block[1] + block[3]) // 2)
+    found = wait_for("the disc of the clicked cell",
+                     lambda s: disc_box(first, s, program.box))
+    x0, y0, x1, y1, count = found
+    if (x1 - x0 + 1, y1 - y0 + 1) != (10, 10) or count < 60:
+        fail(f"the clicked cell is drawn {x1 - x0 + 1}x{y1 - y0 + 1} with {count} pixels, "
+             "not as a disc 10 pixels across", Screen())
+    program.origin = (x0 - (CENTRE - 5), y0 - (CENTRE - 5))
+    screen = Screen()
+    for y in range(AREA):
+        for x in range(AREA):
+            inside_disc = x0 <= program.origin[0] + x <= x1 and y0 <= program.origin[1] + y <= y1
+            if not inside_disc and not screen.white(*program.at(x, y)):
+                fail(f"the drawing area is not white at ({x}, {y})", screen)
+    if not screen.black(*program.cell_centre(0, 0)):
+        fail("the middle of the disc is not black", screen)
+    save(screen, "clicked")
+
+    # A row of three, and Step turns it into a column.
+    for cx in (-1, 1):
+        click(*program.cell_centre(cx, 0))
+    wait_for("a row of three cells", lambda s: all(
+        s.black(*program.cell_centre(cx, 0)) for cx in (-1, 0, 1)))
+    click(*program.panel(37, 40))  # Step, at 0,28 75x25
+    column = wait_for("Step to turn the row into a column", lambda s: all(
+        s.black(*program.cell_centre(0, cy)) for cy in (-1, 0, 1)) and not any(
+        s.black(*program.cell_centre(cx, 0)) for cx in (-1, 1)) and s)
+    save(column, "stepped")
+
+    # wait 0, Active: the blinker turns on every tick, so the screen must
+    # keep showing both of its phases. Were every other tick's picture never
+    # shown, one phase would stand still.
+    click(*program.panel(130, 118))  # wait, at 80,108 101x20
+    key("ctrl+a")
+    type_text("0")
+    key("Return")
+    click(*program.panel(37, 12))  # Active, at 0,0 75x25
+    pictures = []
+    for _ in range(20):
+        pictures.append(program.picture(Screen()))
+        time.sleep(0.05)
+    changes = sum(a != b for a, b in zip(pictures, pictures[1:]))
+    if changes < 3:
+        fail(f"at wait 0 the picture changed {changes} times in {len(pictures)} screenshots",
+             Screen())
+    print(f"drive-window: at wait 0 the picture changed {changes} times in {len(pictures)} "
+          "screenshots")
+    save(Screen(), "animating")
+
+    # The window answers typing while the animation runs: scale 20 draws
+    # the blinker's discs 20 pixels apart, reaching pixels no disc covered.
+    click(*program.panel(130, 94))  # scale, at 80,84 101x20
+    key("ctrl+a")
+    type_text("20")
+    key("Return")
+    wait_for("the running blinker drawn at scale 20", lambda s: s.black(
+        *program.at(CENTRE, CENTRE + 20)) or s.black(*program.at(CENTRE + 20, CENTRE)))
+
+    # And clicks: Disable stops it, and the picture then holds still.
+    click(*program.panel(37, 12))
+    def still(s):
+        a = program.picture(s)
+        time.sleep(0.3)
+        return a == program.picture(Screen())
+    wait_for("Disable to stop the animation", still, timeout=10)
+
+    # A scale that is not a number brings the error box; Return closes it.
+    click(*program.panel(130, 94))  # scale, at 80,84 101x20
+    key("ctrl+a")
+    type_text("abc")
+    key("Return")
+    wait_for("the error box", lambda s: len(windows()) >= 2 and s)
+    save(Screen(), "error-box")
+    key("Return")
+    wait_for("the error box to close", lambda s: len(windows()) == 1 or None)
+
+    # Closing the window ends the program with status 0.
+    run("xdotool", "mousemove", "--sync", *map(str, program.cell_centre(5, 5)))
+    run("xdotool", "windowfocus", "--sync", program.window)
+    key("alt+F4")
+    try:
+        status = program.process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        fail("the program was still running 30 s after its window was closed", Screen())
+    if status != 0:
+        fail(f"the program ended with status {status}")
+    print("drive-window: the window appeared, drew, stepped, animated at wait 0 and "
+          "answered typing and clicks meanwhile, "
+          "showed the error box and closed with status 0")
+
+
+program = Program()
+try:
+    check(program)
+finally:
+    if program.process.poll() is None:
+        program.process.kill()

@@ -1,0 +1,112 @@
+# The Windows program: its resources, the DLLs and plugins it needs beside it
+# (in the build, for every program and test; in the install, for the
+# program), and what a Windows user installs: a portable ZIP archive and an
+# NSIS installer.
+#
+# Qt 6.4's own deployment step needs windeployqt, which a cross build from
+# Debian does not have, so the files are named here. The installed tree is
+# flat, as Windows programs are:
+#
+#   marovine.exe  Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
+#   libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
+#   platforms/qwindows.dll  styles/qwindowsvistastyle.dll
+#   README.txt  LICENSE.txt  licenses/...
+set(windows_dist ${PROJECT_SOURCE_DIR}/dist/windows)
+
+# Icon and version information.
+set(MAROVINE_ICO ${windows_dist}/marovine.ico)
+configure_file(${windows_dist}/marovine.rc.in marovine.rc @ONLY)
+target_sources(marovine PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/marovine.rc)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/marovine.rc PROPERTIES
+                            OBJECT_DEPENDS ${MAROVINE_ICO})
+
+# Beside every program of the build (cmake/WindowsRuntime.cmake), the Qt DLLs
+# and plugins, as in the install: Qt finds its plugins in the program's
+# folder. The tests also need Qt Test and the offscreen platform.
+set(qt_dlls Qt6::Core Qt6::Gui Qt6::Widgets)
+set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+set(copies)
+foreach(target ${qt_dlls} Qt6::Test)
+  list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${bin}/)
+endforeach()
+add_custom_target(windows_runtime ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/platforms ${bin}/styles
+  ${copies}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
+          $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> ${bin}/platforms/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
+          ${bin}/styles/
+  VERBATIM)
+
+# The install: the program and what it needs, flat.
+install(TARGETS marovine RUNTIME DESTINATION .)
+foreach(target ${qt_dlls})
+  install(FILES $<TARGET_FILE:${target}> DESTINATION .)
+endforeach()
+install(FILES ${MAROVINE_RUNTIME_DLLS} DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+# Their symbols and debugging sections serve no user (Debian's libstdc++-6.dll
+# is 23 MB with them, 2 without).
+set(shipped_dlls Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
+    styles/qwindowsvistastyle.dll)
+foreach(dll ${MAROVINE_RUNTIME_DLLS})
+  get_filename_component(name ${dll} NAME)
+  list(APPEND shipped_dlls ${name})
+endforeach()
+install(CODE "
+  foreach(dll ${shipped_dlls})
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${dll}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()")
+
+# Texts with Windows line ends, which every editor there shows.
+configure_file(${windows_dist}/README.txt README.txt @ONLY NEWLINE_STYLE WIN32)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+        DESTINATION .)
+
+# The licences of everything bundled: Qt's LGPL (with the GPL it refers to)
+# and the notices of the third-party code inside the Qt parts shipped, both
+# from the source Qt was built from; the GCC run-time with its library
+# exception, and MinGW-w64's winpthreads, from Debian's copyright files.
+get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+foreach(text LGPL-3.0-only.txt GPL-3.0-only.txt NOTICES.txt SOURCE.txt)
+  if(NOT EXISTS ${qt_prefix}/licenses/Qt/${text})
+    message(FATAL_ERROR "${qt_prefix} has no licenses/Qt/${text}: build Qt with cmake/qt-windows.sh")
+  endif()
+  install(FILES ${qt_prefix}/licenses/Qt/${text} DESTINATION licenses/Qt)
+endforeach()
+install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licenses/gcc-runtime
+        RENAME COPYING.txt)
+install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licenses/mingw-w64
+        RENAME COPYING.txt)
+
+# The portable archive and the installer. Both are named for the program's
+# version and 64-bit Windows; the archive unpacks into a folder of that name.
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME Marovine)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Marovine developers")
+set(CPACK_PACKAGE_FILE_NAME marovine-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Marovine)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Marovine)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Simulator of Conway's Game of Life on an unbounded grid")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+set(CPACK_STRIP_FILES ON)
+# Start-menu entry "Marovine" for marovine.exe, which carries its icon.
+set(CPACK_PACKAGE_EXECUTABLES marovine Marovine)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# Debian's nsis makes 32-bit installers unless told, and those cannot write
+# to the 64-bit Program Files.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_PACKAGE_NAME Marovine)
+set(CPACK_NSIS_DISPLAY_NAME Marovine)
+set(CPACK_NSIS_MUI_ICON ${MAROVINE_ICO})
+set(CPACK_NSIS_MUI_UNIICON ${MAROVINE_ICO})
+# The entry in the list of installed programs shows the program's icon.
+set(CPACK_NSIS_INSTALLED_ICON_NAME marovine.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+include(CPack)
