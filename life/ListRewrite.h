@@ -76,13 +76,6 @@ class ListRewriter {
     // registers, many of those waits overlap.
     static constexpr unsigned kBatch = 64;
 
-    template <class T> static T* choose(bool first, T* a, T* b) {
-        // Arithmetic, not a jump: which way it goes is as likely as not.
-        const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(first);
-        return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(a) & mask) |
-                                    (reinterpret_cast<uintptr_t>(b) & ~mask));
-    }
-
     struct Survivors {
         uint64_t count;       // written into slots 0 .. count - 1
         ConwayLGCell_t* last; // slot count - 1, or null
@@ -100,12 +93,10 @@ class ListRewriter {
         typename Visitor::Spot spots[kBatch];
         ConwayLGCell_t* next = world_->head;
         // The writer stands on the last slot written, at first on a cell
-        // before the head. No more survivors are written than the index
-        // counted, even for a list that holds one position twice against
-        // the rules.
+        // before the head.
         ConwayLGCell_t before{0, 0, 0, world_->head};
         ConwayLGCell_t* written = &before;
-        uint64_t toKeep = survivors_;
+        uint64_t kept = 0;
         for (uint64_t start = 0; start < oldCount_; start += kBatch) {
             const unsigned n =
                 static_cast<unsigned>(oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
@@ -122,16 +113,26 @@ class ListRewriter {
                 // moved on by whether it does: the slot is behind the reader
                 // and free, and the store costs less than a jump the
                 // processor cannot guess.
-                const bool survives = lives & (toKeep != 0);
                 ConwayLGCell_t* slot = following(written);
                 setPosition(slot, p);
-                written = choose(survives, slot, written);
-                toKeep -= survives;
+                written = lives ? slot : written;
+                kept += lives;
             }
         }
         births = out;
-        const uint64_t kept = survivors_ - toKeep;
-        return {kept, kept ? written : nullptr};
+        if (kept == 0)
+            return {0, nullptr};
+        if (kept > survivors_) [[unlikely]] {
+            // A list that holds one position twice against the rules: no
+            // more survivors are kept than the index counted.
+            if (survivors_ == 0)
+                return {0, nullptr};
+            kept = survivors_;
+            written = world_->head;
+            for (uint64_t i = 1; i < kept; ++i)
+                written = following(written);
+        }
+        return {kept, written};
     }
 
     // Slots 0 .. S+B-1 are turned round by B, each slot swapping its content

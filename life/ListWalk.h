@@ -11,18 +11,20 @@
 namespace engine {
 
 // The cell after cell. The compiler must not see that the two answers are
-// equal where next points just below: it would then follow next in both
-// cases and the processor would wait on the load again.
+// equal where next points just below: it would then be free to answer next
+// in both cases, and the processor would wait on the load again. So the
+// comparison and its jump are made in assembly, where it cannot look.
 template <class Cell> inline Cell* following(Cell* cell) {
     Cell* next = cell->next;
     Cell* below = cell - 1;
-    if (next == below) {
-#if defined(__GNUC__)
-        __asm__("" : "+r"(below));
-#endif
-        return below;
-    }
+#if defined(__GNUC__) && defined(__x86_64__)
+    __asm__ goto("cmp %0, %1\n\tjne %l[elsewhere]" : : "r"(next), "r"(below) : "cc" : elsewhere);
+    return below;
+elsewhere:
     return next;
+#else
+    return next == below ? below : next;
+#endif
 }
 
 // Calls visit(cell) for every cell from head to the end, in list order.

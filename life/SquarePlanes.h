@@ -73,15 +73,19 @@ class SquarePlanes {
             unsigned char* const above = at - rowBytes_;
             unsigned char* const below = at + rowBytes_;
             const unsigned a = load(above), h = load(at), b = load(below);
+            // The three rows side by side, 16 bits apart, then their three
+            // columns gathered by one multiplication whose partial products
+            // never overlap: bits 0-2, 16-18 and 32-34 land on 26-34.
+            const uint64_t rows = (a | uint64_t{h} << 16 | uint64_t{b} << 32) >> shift;
+            const auto pattern = static_cast<unsigned>(
+                ((rows & 0x0000000700070007ull) * 0x4002001ull) >> 26 & 0x1FF);
             // The births are claimed whether or not there are any.
-            const unsigned pattern =
-                (a >> shift & 7) | (h >> shift & 7) << 3 | (b >> shift & 7) << 6;
             const unsigned keep = ~(7u << shift);
             store(above, a & keep);
             store(at, h & keep);
             store(below, b & keep);
             births.putSquare(position, pattern);
-            return (load(at + nextOffset_) >> (shift + 1) & 1) != 0;
+            return (load(at + nextOffset_) >> shift & 2) != 0;
         }
 
       private:
