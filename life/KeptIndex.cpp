@@ -18,11 +18,30 @@ std::size_t tilesToKeep(uint64_t population) {
 
 } // namespace
 
+bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefore) {
+    const StepStore::Kept& kept = store.kept;
+    return store.hasKept && kept.world == world && kept.head == world->head &&
+           kept.edits == editsBefore;
+}
+
+bool keptTilesDense(const StepStore& store) {
+    const TileSpread& spread = store.kept.spread;
+    if (spread.hashed || spread.count == 0)
+        return false;
+    int64_t x0 = store.info[0].tx, x1 = x0, y0 = store.info[0].ty, y1 = y0;
+    for (int32_t t = 1; t < spread.count; ++t) {
+        x0 = std::min<int64_t>(x0, store.info[t].tx);
+        x1 = std::max<int64_t>(x1, store.info[t].tx);
+        y0 = std::min<int64_t>(y0, store.info[t].ty);
+        y1 = std::max<int64_t>(y1, store.info[t].ty);
+    }
+    return (x1 - x0 + 1) * (y1 - y0 + 1) <= spread.count + spread.count / 4 + 16;
+}
+
 bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t editsBefore,
               uint64_t* count, ConwayLGCell_t** tail) {
     const StepStore::Kept& kept = store.kept;
-    if (!store.hasKept || kept.world != world || kept.head != world->head ||
-        kept.edits != editsBefore)
+    if (!keptFor(store, world, editsBefore) || kept.flat)
         return false;
     store.hasKept = false;
     map.refresh();
@@ -36,6 +55,11 @@ void forgetKept(StepStore& store) {
     if (!store.hasKept)
         return;
     const StepStore::Kept& kept = store.kept;
+    if (kept.flat) {
+        // The planes are laid out afresh before anything reads them.
+        store.hasKept = false;
+        return;
+    }
     ScratchVector<int32_t>& slots = kept.spread.hashed ? store.hash : store.grid;
     for (int32_t i = 0; i < kept.spread.count; ++i) {
         for (uint64_t rows = store.info[i].rows; rows; rows &= rows - 1)
@@ -69,6 +93,7 @@ void keepIndex(StepStore& store, TileMap& map, const ConwayLG_t* world, ConwayLG
     kept.tail = tail;
     kept.count = count;
     kept.edits = listEdits;
+    kept.flat = false;
     kept.spread = map.spread();
     store.hasKept = true;
     // No larger than it needs: a world that has shrunk from a large one

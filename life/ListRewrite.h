@@ -89,33 +89,34 @@ class ListRewriter {
     Survivors read(const Visitor& given, BirthWriter& births) {
         const Visitor visitor = given;
         BirthWriter out = births;
-        uint64_t positions[kBatch];
-        typename Visitor::Spot spots[kBatch];
+        struct Found {
+            uint64_t position;
+            typename Visitor::Spot spot;
+        };
+        Found batch[kBatch];
         ConwayLGCell_t* next = world_->head;
         // The writer stands on the last slot written, at first on a cell
         // before the head.
-        ConwayLGCell_t before{0, 0, 0, world_->head};
-        ConwayLGCell_t* written = &before;
+        beforeHead_ = ConwayLGCell_t{0, 0, 0, world_->head};
+        ConwayLGCell_t* written = &beforeHead_;
         uint64_t kept = 0;
         for (uint64_t start = 0; start < oldCount_; start += kBatch) {
-            const unsigned n =
-                static_cast<unsigned>(oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
-            for (unsigned i = 0; i < n; ++i) {
+            const Found* const end = batch + (oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
+            for (Found* f = batch; f != end; ++f) {
                 const uint64_t p = positionOf(next);
-                positions[i] = p;
-                spots[i] = visitor.template locate<kPrefetch>(p);
+                f->position = p;
+                f->spot = visitor.template locate<kPrefetch>(p);
                 next = following(next);
             }
-            for (unsigned i = 0; i < n; ++i) {
-                const uint64_t p = positions[i];
-                const bool lives = visitor.visit(spots[i], p, out);
+            for (const Found* f = batch; f != end; ++f) {
+                const bool lives = visitor.visit(f->spot, f->position, out);
                 // Written whether or not the cell lives on, and the writer
                 // moved on by whether it does: the slot is behind the reader
                 // and free, and the store costs less than a jump the
                 // processor cannot guess.
                 ConwayLGCell_t* slot = following(written);
-                setPosition(slot, p);
-                written = lives ? slot : written;
+                setPosition(slot, f->position);
+                written = pick(lives, slot, written);
                 kept += lives;
             }
         }
@@ -184,6 +185,7 @@ class ListRewriter {
     const uint64_t births_;
     const uint64_t survivors_;
     ScratchBlock<uint64_t>& buffer_; // the births, in order
+    ConwayLGCell_t beforeHead_{};
 };
 
 // Index: the step's index once built (TileIndex or WideIndex). Answers the

@@ -25,8 +25,7 @@ TileIndex::~TileIndex() {
         store_.drop();
 }
 
-void TileIndex::build(ConwayLG_t* world) {
-    const uint64_t editsBefore = listEdits++;
+void TileIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
     const std::size_t side = 2 * static_cast<std::size_t>(range_) + 1;
     if (store_.square.size() < side * side)
         store_.square.resize(side * side);
@@ -36,6 +35,7 @@ void TileIndex::build(ConwayLG_t* world) {
         findRows(map_, range_, false);
     } else {
         forgetKept(store_);
+        store_.releasePlanes();
         map_.refresh();
         const ListEnds ends = placeList(map_, world->head);
         count_ = ends.count;
@@ -47,7 +47,6 @@ void TileIndex::build(ConwayLG_t* world) {
     const NextCounts next = countNext(map_, range_, bounds_);
     births_ = next.births;
     nextCount_ = next.cells;
-    flat_ = range_ == 1 && planes_.build(map_, store_.planes);
 }
 
 void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {

@@ -4,16 +4,14 @@
 // last step of the same world (KeptIndex.h), and the next generation worked
 // out from them 64 cells at a time (TileCount.h). The rewrite of the list
 // (ListRewrite.h) then asks it, cell by cell in list order, for the births
-// around a cell and whether the cell survives: the visitors below. For range
-// 1 in a dense world it reads flat planes copied from the tiles
-// (SquarePlanes.h) instead.
+// around a cell and whether the cell survives: the visitors below. A dense
+// world of range 1 is read from flat planes instead (PlaneIndex.h).
 #pragma once
 
 #include "life/BirthOrder.h"
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
 #include "life/RuleBounds.h"
-#include "life/SquarePlanes.h"
 #include "life/StepStore.h"
 #include "life/TileLayout.h"
 #include "life/TileMap.h"
@@ -34,10 +32,11 @@ class TileIndex {
     TileIndex& operator=(const TileIndex&) = delete;
 
     // One walk of the list into the tiles, unless the last step left this
-    // world's, then the next generation. Every allocation of the step but
-    // those of the rewrite (new cells, room for the births), which come
-    // before it changes anything, happens here, before the world is touched.
-    void build(ConwayLG_t* world);
+    // world's (no list edited since editsBefore), then the next generation.
+    // Every allocation of the step but those of the rewrite (new cells, room
+    // for the births), which come before it changes anything, happens here,
+    // before the world is touched.
+    void build(ConwayLG_t* world, uint64_t editsBefore);
 
     // After the rewrite, with the list's new last cell: the tiles become the
     // index of the new generation, for the next step of the same world.
@@ -149,12 +148,7 @@ class TileIndex {
     // Calls read(visitor, prefetching) with the visitor that suits this
     // index, and std::true_type when the tiles are too many for the caches.
     template <class Read> void withVisitor(Read&& read) {
-        if (flat_) {
-            if (planes_.large())
-                read(planes_.visitor(), std::true_type());
-            else
-                read(planes_.visitor(), std::false_type());
-        } else if (range_ == 1 && !map_.hashed) {
+        if (range_ == 1 && !map_.hashed) {
             NearVisitor v;
             v.tiles_ = map_.tiles;
             v.grid_ = map_.grid;
@@ -183,8 +177,6 @@ class TileIndex {
     const int uncaught_;
     TileMap map_;
     BirthPosition* square_ = nullptr; // room for the births of one square
-    SquarePlanes planes_;
-    bool flat_ = false; // the rewrite reads the planes rather than the tiles
 
     uint64_t count_ = 0, births_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;

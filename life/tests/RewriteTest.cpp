@@ -220,7 +220,7 @@ TEST(ConwayLGRewrite, DenseAndSparseWorldsBothGiveTheDesignedList) {
             ConwayLG_step(&engine);
             ConwayLG_oracleStep(&designed);
             ASSERT_EQ(listOf(&engine), listOf(&designed)) << c.name << ", generation " << g;
-            EXPECT_EQ(!engine::StepStore::instance().planes.empty(), c.planes)
+            EXPECT_EQ(engine::StepStore::instance().planes.size() != 0, c.planes)
                 << c.name << ", generation " << g;
         }
     }
