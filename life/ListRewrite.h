@@ -75,6 +75,7 @@ class ListRewriter {
     // on two loads; in a loop of its own, with little else to keep in
     // registers, many of those waits overlap.
     static constexpr unsigned kBatch = 64;
+    static_assert(kBatch <= BirthWriter::kRound);
 
     struct Survivors {
         uint64_t count;       // written into slots 0 .. count - 1
@@ -109,19 +110,21 @@ class ListRewriter {
                 next = following(next);
             }
             for (const Found* f = batch; f != end; ++f) {
-                const bool lives = visitor.visit(f->spot, f->position, out);
+                const uint64_t p = f->position;
+                const uint64_t lives = visitor.visit(f->spot, p, out);
                 // Written whether or not the cell lives on, and the writer
                 // moved on by whether it does: the slot is behind the reader
                 // and free, and the store costs less than a jump the
                 // processor cannot guess.
                 ConwayLGCell_t* slot = following(written);
-                setPosition(slot, f->position);
+                setPosition(slot, p);
                 written = pick(lives, slot, written);
                 kept += lives;
             }
+            out.settle();
         }
         births = out;
-        if (kept == 0)
+        if (kept == 0 || written == &beforeHead_)
             return {0, nullptr};
         if (kept > survivors_) [[unlikely]] {
             // A list that holds one position twice against the rules: no
@@ -145,15 +148,19 @@ class ListRewriter {
         ConwayLGCell_t* last = kept.last;
         if (births > 0) {
             uint64_t* const buffer = buffer_.data();
-            uint64_t entry = 0;
             ConwayLGCell_t* cell = world_->head;
-            for (uint64_t slot = 0; slot < kept.count + births; ++slot) {
-                const uint64_t p = positionOf(cell);
-                setPosition(cell, buffer[entry]);
-                buffer[entry] = p;
-                entry = entry + 1 == births ? 0 : entry + 1;
-                last = cell;
-                cell = following(cell);
+            // A round of the buffer at a time, so that no entry needs to
+            // know whether it is the last.
+            for (uint64_t left = kept.count + births; left > 0;) {
+                const uint64_t round = left < births ? left : births;
+                for (uint64_t* entry = buffer; entry != buffer + round; ++entry) {
+                    const uint64_t p = positionOf(cell);
+                    setPosition(cell, *entry);
+                    *entry = p;
+                    last = cell;
+                    cell = following(cell);
+                }
+                left -= round;
             }
         }
         if (!last) {

@@ -18,6 +18,7 @@
 #include "life/WorldRecords.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -83,31 +84,31 @@ class PlaneIndex {
             // The box starts at a multiple of 64, so the position's own
             // column gives the bit.
             const unsigned shift = (static_cast<uint32_t>(position) - 1u) & 7;
-            uint64_t line = pairBytes_ / 2;
-#if defined(__GNUC__)
-            // Made anew in every round, so that the four lines are reached
-            // through it scaled, not through three more registers.
-            __asm__ volatile("" : "+r"(line));
-#endif
+            const uint64_t line = pairBytes_ / 2;
             unsigned char* const here = at + 2 * line;
             unsigned char* const below = at + 4 * line;
-            // The three rows side by side, 16 bits apart. Their three columns
-            // are gathered by one multiplication whose partial products never
-            // overlap: bits 0-2, 16-18 and 32-34 land on 26-34.
-            const uint64_t rows = load(at) | uint64_t{load(here)} << 16 | uint64_t{load(below)} << 32;
+            // The three rows side by side, 16 bits apart, and the cell's own
+            // row of the next generation, which lies just before its births
+            // row, above them. The three columns of the births are gathered
+            // by one multiplication whose partial products never overlap:
+            // bits 0-2, 16-18 and 32-34 land on 26-34.
+            const uint64_t rows = (load(at) | uint64_t{load(here)} << 16 |
+                                   uint64_t{load(below)} << 32 | uint64_t{load(at + line)} << 48) >>
+                                  shift;
             constexpr uint64_t kColumns = 0x0000000700070007ull;
-            const auto pattern = static_cast<unsigned>(
-                ((rows >> shift & kColumns) * 0x4002001ull) >> 26 & 0x1FF);
+            static_assert(sizeof(SquareBirthTable::First) == 64);
+            // The pattern is bits 26-34, so bits 20-34 are its entry's offset.
+            const std::size_t entry = ((rows & kColumns) * 0x4002001ull) >> 20 & (0x1FF << 6);
+            const auto& square = *reinterpret_cast<const SquareBirthTable::First*>(
+                reinterpret_cast<const unsigned char*>(kSquareBirths.first) + entry);
             // The births are claimed whether or not there are any: the three
             // columns cleared, by rotating a mask of them into place.
             const uint16_t keep = std::rotl(uint16_t{0xFFF8}, static_cast<int>(shift));
             clear(at, keep);
             clear(here, keep);
             clear(below, keep);
-            births.putSquare(position, pattern);
-            // The cell's own row of the next generation lies just before its
-            // births row.
-            return (load(at + line) >> shift & 2) != 0;
+            births.putSquare(position, square);
+            return (rows >> 49 & 1) != 0;
         }
 
       private:
