@@ -26,7 +26,7 @@ bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefo
 
 bool keptTilesDense(const StepStore& store) {
     const TileSpread& spread = store.kept.spread;
-    if (spread.hashed || spread.count == 0)
+    if (spread.count == 0)
         return false;
     int64_t x0 = store.info[0].tx, x1 = x0, y0 = store.info[0].ty, y1 = y0;
     for (int32_t t = 1; t < spread.count; ++t) {

@@ -16,11 +16,14 @@ constexpr int64_t kCoordinateMin = std::numeric_limits<int32_t>::min();
 constexpr int64_t kCoordinateEnd = int64_t{std::numeric_limits<int32_t>::max()} + 1;
 
 // More positions than this beside the cells placed so far, and a box grown
-// for them is given up: the world is too sparse for planes. A list in random
-// order spans most of its box within its first cells, and the box grows by
-// doubling, to up to four times the positions the cells span.
+// for them is given up: the world is too sparse for planes. A list in order
+// grows the box by doubling, to up to four times the positions its cells
+// span.
 constexpr double kPlacedReach = 64;
 constexpr double kPlacedSlack = 1 << 24;
+
+// The cells whose span the box starts from.
+constexpr int64_t kSample = 1024;
 
 } // namespace
 
@@ -34,14 +37,8 @@ PlaneBox boxAround(int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
     return box;
 }
 
-// The words of a layout: the cells' lines alone while a list is placed.
-std::size_t wordsFor(const PlaneBox& box, bool paired) {
-    return static_cast<std::size_t>(paired ? 2 * box.halfWords()
-                                           : box.lineWords() * (box.rows + 2));
-}
-
-void Planes::layOut(const PlaneBox& box, bool paired) {
-    const std::size_t words = wordsFor(box, paired);
+void Planes::layOut(const PlaneBox& box) {
+    const auto words = static_cast<std::size_t>(2 * box.halfWords());
     ScratchBlock<uint64_t> fresh(words);
     std::memset(fresh.data(), 0, words * sizeof(uint64_t));
     const PlaneBox old = box_;
@@ -51,17 +48,15 @@ void Planes::layOut(const PlaneBox& box, bool paired) {
     const int64_t x1 = std::min(old.x0 + 64 * old.words, box.x0 + 64 * box.words);
     if (y0 < y1 && x0 < x1) {
         const auto bytes = static_cast<std::size_t>((x1 - x0) / 64) * sizeof(uint64_t);
-        const int64_t stride = (paired ? 2 : 1) * box.lineWords();
         for (int64_t y = y0; y < y1; ++y) {
             const uint64_t* from = liveRow(y - old.y0) + (x0 - old.x0) / 64;
-            uint64_t* to = fresh.data() + (y - box.y0 + 1) * stride + (x0 - box.x0) / 64;
+            uint64_t* to = fresh.data() + (y - box.y0 + 1) * 2 * box.lineWords() + (x0 - box.x0) / 64;
             std::memcpy(to, from, bytes);
         }
     }
     memory_.swap(fresh);
     box_ = box;
     live_ = 0;
-    paired_ = paired;
 }
 
 bool Planes::grow(int64_t x, int64_t y, uint64_t placed) {
@@ -80,16 +75,28 @@ bool Planes::grow(int64_t x, int64_t y, uint64_t placed) {
     const PlaneBox to = boxAround(x0, x1, y0, y1);
     if (to.positions() > kPlacedReach * static_cast<double>(placed) + kPlacedSlack)
         return false;
-    layOut(to, false);
+    layOut(to);
     return true;
 }
 
 bool Planes::place(ConwayLGCell_t* head, ListEnds& ends) {
-    ConwayLGCell_t* cell = head;
-    const PlaneBox start = boxAround(int64_t{cell->x} - 64, int64_t{cell->x} + 64,
-                                     int64_t{cell->y} - 64, int64_t{cell->y} + 64);
+    // The first cells of a list in any order span nearly all of its box, so
+    // the box starts round them, with a little more on every side; a list
+    // in order grows it as it goes.
+    int64_t sx0 = head->x, sx1 = sx0, sy0 = head->y, sy1 = sy0;
+    int64_t sampled = 0;
+    for (const ConwayLGCell_t* c = head; c && sampled < kSample; c = following(c), ++sampled) {
+        sx0 = std::min<int64_t>(sx0, c->x);
+        sx1 = std::max<int64_t>(sx1, c->x);
+        sy0 = std::min<int64_t>(sy0, c->y);
+        sy1 = std::max<int64_t>(sy1, c->y);
+    }
+    const int64_t mx = (sx1 - sx0) / 32 + 2, my = (sy1 - sy0) / 32 + 2;
+    const PlaneBox start = boxAround(sx0 - mx, sx1 + mx, sy0 - my, sy1 + my);
+    if (start.positions() > kPlacedReach * static_cast<double>(sampled) + kPlacedSlack)
+        return false;
     // The block of an earlier step serves if it is not much too large.
-    const std::size_t words = wordsFor(start, false);
+    const auto words = static_cast<std::size_t>(2 * start.halfWords());
     if (memory_.size() < words || memory_.size() > 2 * words + (std::size_t{1} << 16)) {
         ScratchBlock<uint64_t> fresh(words);
         memory_.swap(fresh);
@@ -97,12 +104,12 @@ bool Planes::place(ConwayLGCell_t* head, ListEnds& ends) {
     std::memset(memory_.data(), 0, words * sizeof(uint64_t));
     box_ = start;
     live_ = 0;
-    paired_ = false;
+    ConwayLGCell_t* cell = head;
     uint64_t placed = 0;
     for (;;) {
         // Locals, so that the words written cannot be taken to change them.
         uint64_t* const first = liveRow(0);
-        const int64_t lineWords = box_.lineWords();
+        const auto stride = static_cast<uint64_t>(2 * box_.lineWords());
         const int64_t x0 = box_.x0, y0 = box_.y0;
         const auto width = static_cast<uint64_t>(64 * box_.words);
         const auto height = static_cast<uint64_t>(box_.rows);
@@ -112,7 +119,7 @@ bool Planes::place(ConwayLGCell_t* head, ListEnds& ends) {
             const auto dy = static_cast<uint64_t>(int64_t{yOf(p)} - y0);
             if ((dx >= width) | (dy >= height)) [[unlikely]]
                 break;
-            first[dy * static_cast<uint64_t>(lineWords) + (dx >> 6)] |= uint64_t{1} << (dx & 63);
+            first[dy * stride + (dx >> 6)] |= uint64_t{1} << (dx & 63);
             ++placed;
             ConwayLGCell_t* next = following(cell);
             if (!next) {

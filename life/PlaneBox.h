@@ -18,8 +18,7 @@
 // of the next generation between them: four loads from one address and one
 // stride. The box keeps empty positions round the live cells, so that the
 // births of a step fall inside it, and some more, so that a world that
-// grows is not laid out anew at every step. While a list is walked into the
-// planes, the block holds only the cells' lines, one after the other.
+// grows is not laid out anew at every step.
 #pragma once
 
 #include "life/ListWalk.h"
@@ -64,7 +63,6 @@ class Planes {
     void adopt(const PlaneBox& box, int live) {
         box_ = box;
         live_ = live;
-        paired_ = true;
     }
 
     const PlaneBox& box() const { return box_; }
@@ -86,32 +84,23 @@ class Planes {
     // Where the live cells lie, for a plane that holds at least one.
     CellExtent extent();
 
-    // Both halves laid out over box, the live cells kept where the two
+    // The planes laid out over box, the live cells kept where the two
     // boxes meet, every other word zero. Throws std::bad_alloc before
     // changing anything.
-    void layOut(const PlaneBox& box) { layOut(box, true); }
-
-    // Whether the block holds both halves, as it does but while a list is
-    // placed.
-    bool complete() const { return paired_; }
+    void layOut(const PlaneBox& box);
 
     // The next generation becomes this one.
     void turn() { live_ = 1 - live_; }
 
   private:
     uint64_t* line(int half, int64_t y) {
-        const int64_t lineWords = box_.lineWords();
-        if (!paired_)
-            return memory_.data() + (y + 1) * lineWords;
-        return memory_.data() + half * box_.halfWords() + (y + 1) * 2 * lineWords;
+        return memory_.data() + half * box_.halfWords() + (y + 1) * 2 * box_.lineWords();
     }
-    void layOut(const PlaneBox& box, bool paired);
     bool grow(int64_t x, int64_t y, uint64_t placed);
 
     ScratchBlock<uint64_t>& memory_;
     PlaneBox box_;
     int live_;
-    bool paired_ = true;
 };
 
 } // namespace engine

@@ -81,7 +81,11 @@ bool PlaneIndex::fit(bool fresh) {
     const bool holds = need.x0 >= box.x0 && need.y0 >= box.y0 &&
                        need.x0 + 64 * need.words <= box.x0 + 64 * box.words &&
                        need.y0 + need.rows <= box.y0 + box.rows;
-    if (!planes_.complete() || !holds || box.positions() > 2 * need.positions() + kEnterSlack)
+    // A box grown while the list was placed may have grown far too large;
+    // one kept from step to step is laid out again only when it has.
+    const double most = fresh ? 1.25 * need.positions() + kEnterSlack
+                              : 2 * need.positions() + kEnterSlack;
+    if (!holds || box.positions() > most)
         planes_.layOut(boxAround(e.x0 - 1 - kRoom, e.x1 + 1 + kRoom, e.y0 - 1 - kRoom,
                                  e.y1 + 1 + kRoom));
     return true;
