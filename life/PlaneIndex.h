@@ -85,28 +85,25 @@ class PlaneIndex {
             // column gives the bit.
             const unsigned shift = (static_cast<uint32_t>(position) - 1u) & 7;
             const uint64_t line = pairBytes_ / 2;
-            unsigned char* const here = at + 2 * line;
-            unsigned char* const below = at + 4 * line;
+            // The births are claimed whether or not there are any: the three
+            // columns cleared, by rotating a mask of them into place, as each
+            // row is read.
+            const uint16_t keep = std::rotl(uint16_t{0xFFF8}, static_cast<int>(shift));
+            const uint64_t above = take(at, keep), here = take(at + 2 * line, keep),
+                           below = take(at + 4 * line, keep);
             // The three rows side by side, 16 bits apart, and the cell's own
             // row of the next generation, which lies just before its births
             // row, above them. The three columns of the births are gathered
             // by one multiplication whose partial products never overlap:
             // bits 0-2, 16-18 and 32-34 land on 26-34.
-            const uint64_t rows = (load(at) | uint64_t{load(here)} << 16 |
-                                   uint64_t{load(below)} << 32 | uint64_t{load(at + line)} << 48) >>
-                                  shift;
+            const uint64_t rows =
+                (above | here << 16 | below << 32 | uint64_t{load(at + line)} << 48) >> shift;
             constexpr uint64_t kColumns = 0x0000000700070007ull;
             static_assert(sizeof(SquareBirthTable::First) == 64);
             // The pattern is bits 26-34, so bits 20-34 are its entry's offset.
             const std::size_t entry = ((rows & kColumns) * 0x4002001ull) >> 20 & (0x1FF << 6);
             const auto& square = *reinterpret_cast<const SquareBirthTable::First*>(
                 reinterpret_cast<const unsigned char*>(kSquareBirths.first) + entry);
-            // The births are claimed whether or not there are any: the three
-            // columns cleared, by rotating a mask of them into place.
-            const uint16_t keep = std::rotl(uint16_t{0xFFF8}, static_cast<int>(shift));
-            clear(at, keep);
-            clear(here, keep);
-            clear(below, keep);
             births.putSquare(position, square);
             return (rows >> 49 & 1) != 0;
         }
@@ -118,15 +115,23 @@ class PlaneIndex {
             std::memcpy(&v, at, sizeof v);
             return v;
         }
-        static void clear(unsigned char* at, uint16_t keep) {
+        // The 16 bits at at, which are then kept only where keep is set.
+        static uint64_t take(unsigned char* at, uint16_t keep) {
 #if defined(__GNUC__) && defined(__x86_64__)
-            // One instruction that reads and writes the memory, where the
-            // compiler would load the word again into a register.
+            // The memory named once, so that the compiler reaches it by an
+            // address of the instruction's own rather than a register of
+            // its own, and changed by one instruction.
             using Word = uint16_t __attribute__((may_alias));
-            __asm__("andw %1, %0" : "+m"(*reinterpret_cast<Word*>(at)) : "r"(keep));
+            uint64_t v;
+            __asm__("movzwl %1, %k0\n\tandw %2, %1"
+                    : "=&r"(v), "+m"(*reinterpret_cast<Word*>(at))
+                    : "r"(keep));
+            return v;
 #else
-            const auto w = static_cast<uint16_t>(load(at) & keep);
+            const unsigned v = load(at);
+            const auto w = static_cast<uint16_t>(v & keep);
             std::memcpy(at, &w, sizeof w);
+            return v;
 #endif
         }
 
