@@ -30,7 +30,15 @@ constexpr int64_t kSample = 1024;
 PlaneBox boxAround(int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
     PlaneBox box;
     box.x0 = std::max(x0, kCoordinateMin) & ~int64_t{63};
-    const int64_t xEnd = (std::min(x1 + 1, kCoordinateEnd) + 63) & ~int64_t{63};
+    int64_t xEnd = (std::min(x1 + 1, kCoordinateEnd) + 63) & ~int64_t{63};
+    // An even number of words, for the counts that take two at a time; the
+    // coordinates hold an even number, so one side always has room.
+    if ((xEnd - box.x0) / 64 % 2 != 0) {
+        if (xEnd < kCoordinateEnd)
+            xEnd += 64;
+        else
+            box.x0 -= 64;
+    }
     box.words = (xEnd - box.x0) / 64;
     box.y0 = std::max(y0, kCoordinateMin);
     box.rows = std::min(y1 + 1, kCoordinateEnd) - box.y0;

@@ -1,8 +1,9 @@
 // A world of range 1, where it is dense, as flat bit planes over the box of
 // its live cells (the step's index, PlaneIndex.h, is built on them):
 //
-//   box     columns x0 .. x0 + 64 words - 1, x0 a multiple of 64, and rows
-//           y0 .. y0 + rows - 1, all inside the 32-bit coordinates
+//   box     columns x0 .. x0 + 64 words - 1, x0 a multiple of 64 and words
+//           even, and rows y0 .. y0 + rows - 1, all inside the 32-bit
+//           coordinates
 //   line    words + 1 64-bit words, 1 bit a position: bit j of word k is
 //           the column x0 + 64 k + j. The last word is padding.
 //   half    rows + 2 pairs of lines, pair y + 1 for row y0 + y: its cells
