@@ -24,10 +24,10 @@ bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefo
            kept.edits == editsBefore;
 }
 
-bool keptTilesDense(const StepStore& store) {
+double keptTilesSpan(const StepStore& store) {
     const TileSpread& spread = store.kept.spread;
     if (spread.count == 0)
-        return false;
+        return 0;
     int64_t x0 = store.info[0].tx, x1 = x0, y0 = store.info[0].ty, y1 = y0;
     for (int32_t t = 1; t < spread.count; ++t) {
         x0 = std::min<int64_t>(x0, store.info[t].tx);
@@ -35,7 +35,8 @@ bool keptTilesDense(const StepStore& store) {
         y0 = std::min<int64_t>(y0, store.info[t].ty);
         y1 = std::max<int64_t>(y1, store.info[t].ty);
     }
-    return (x1 - x0 + 1) * (y1 - y0 + 1) <= spread.count + spread.count / 4 + 16;
+    return static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) * kTileSide *
+           kTileSide;
 }
 
 bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t editsBefore,

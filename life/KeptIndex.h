@@ -24,9 +24,8 @@ namespace engine {
 // since editsBefore.
 bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefore);
 
-// Whether the kept tiles fill their box nearly: the world is then dense
-// enough for the planes.
-bool keptTilesDense(const StepStore& store);
+// The positions of the box of the kept tiles.
+double keptTilesSpan(const StepStore& store);
 
 // If the last step left the tiles of this very list, map takes them over,
 // *count and *tail are the list's, and the record is spent. Otherwise

@@ -36,7 +36,9 @@ PlaneIndex::~PlaneIndex() {
 
 bool PlaneIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
     const bool kept = keptFor(store_, world, editsBefore);
-    if (kept && !store_.kept.flat && !keptTilesDense(store_))
+    // Kept tiles come back to the planes only once their whole box would.
+    if (kept && !store_.kept.flat &&
+        keptTilesSpan(store_) > kEnterReach * static_cast<double>(store_.kept.count) + kEnterSlack)
         return false;
     const bool fresh = !(kept && store_.kept.flat);
     if (fresh) {

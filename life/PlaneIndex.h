@@ -14,13 +14,11 @@
 #include "life/ListWalk.h"
 #include "life/PlaneBox.h"
 #include "life/RuleBounds.h"
+#include "life/SquareRead.h"
 #include "life/StepStore.h"
 #include "life/WorldRecords.h"
 
-#include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 namespace engine {
@@ -78,62 +76,20 @@ class PlaneIndex {
             return at;
         }
 
-        [[gnu::always_inline]] bool visit(Spot at, uint64_t position, BirthWriter& births) const {
+        [[gnu::always_inline]] uint64_t visit(Spot at, uint64_t position,
+                                              BirthWriter& births) const {
             if (!at) [[unlikely]]
-                return false;
+                return 0;
             // The box starts at a multiple of 64, so the position's own
-            // column gives the bit.
+            // column gives the bit. The cell's own row of the next
+            // generation lies just before its births row.
             const unsigned shift = (static_cast<uint32_t>(position) - 1u) & 7;
             const uint64_t line = pairBytes_ / 2;
-            // The births are claimed whether or not there are any: the three
-            // columns cleared, by rotating a mask of them into place, as each
-            // row is read.
-            const uint16_t keep = std::rotl(uint16_t{0xFFF8}, static_cast<int>(shift));
-            const uint64_t above = take(at, keep), here = take(at + 2 * line, keep),
-                           below = take(at + 4 * line, keep);
-            // The three rows side by side, 16 bits apart, and the cell's own
-            // row of the next generation, which lies just before its births
-            // row, above them. The three columns of the births are gathered
-            // by one multiplication whose partial products never overlap:
-            // bits 0-2, 16-18 and 32-34 land on 26-34.
-            const uint64_t rows =
-                (above | here << 16 | below << 32 | uint64_t{load(at + line)} << 48) >> shift;
-            constexpr uint64_t kColumns = 0x0000000700070007ull;
-            static_assert(sizeof(SquareBirthTable::First) == 64);
-            // The pattern is bits 26-34, so bits 20-34 are its entry's offset.
-            const std::size_t entry = ((rows & kColumns) * 0x4002001ull) >> 20 & (0x1FF << 6);
-            const auto& square = *reinterpret_cast<const SquareBirthTable::First*>(
-                reinterpret_cast<const unsigned char*>(kSquareBirths.first) + entry);
-            births.putSquare(position, square);
-            return (rows >> 49 & 1) != 0;
+            return claimSquare(at, shift, 2 * line, line, position, births);
         }
 
       private:
         friend class PlaneIndex;
-        static unsigned load(const unsigned char* at) {
-            uint16_t v;
-            std::memcpy(&v, at, sizeof v);
-            return v;
-        }
-        // The 16 bits at at, which are then kept only where keep is set.
-        static uint64_t take(unsigned char* at, uint16_t keep) {
-#if defined(__GNUC__) && defined(__x86_64__)
-            // The memory named once, so that the compiler reaches it by an
-            // address of the instruction's own rather than a register of
-            // its own, and changed by one instruction.
-            using Word = uint16_t __attribute__((may_alias));
-            uint64_t v;
-            __asm__("movzwl %1, %k0\n\tandw %2, %1"
-                    : "=&r"(v), "+m"(*reinterpret_cast<Word*>(at))
-                    : "r"(keep));
-            return v;
-#else
-            const unsigned v = load(at);
-            const auto w = static_cast<uint16_t>(v & keep);
-            std::memcpy(at, &w, sizeof w);
-            return v;
-#endif
-        }
 
         unsigned char* first_; // the births line of the padding pair above the box
         int64_t x0_, y0_;

@@ -31,6 +31,10 @@ Cells join(Cells a, const Cells& b) {
 
 const Cells kGlider{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
 
+Cells block(int32_t x, int32_t y) {
+    return {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+}
+
 TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
     struct Case {
         const char* name;
@@ -46,6 +50,14 @@ TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
     // Far more cells than the first ones sampled, the later ones further out.
     const Cells outward = join(soup(22, 60, 0.5), soup(23, 60, 0.5, 60, 60));
     const Case cases[] = {
+        // Read through the tiles throughout, squares across their edges
+        // and corners among them: found through the grid, and through the
+        // hash where the block lies too far off for a grid.
+        {"a soup astride four tiles and a block off to the side",
+         join(soup(25, 60, 0.4, -30, -30), block(3000, 3000)), 12, Road::tiles, Road::tiles, false},
+        {"a soup astride four tiles and a block far off",
+         join(soup(26, 60, 0.4, -30, -30), block(100000, 100000)), 12, Road::tiles, Road::tiles,
+         false},
         {"a soup in row order", rows, 3, Road::planes, Road::planes, false},
         {"cells beyond the first ones", outward, 3, Road::planes, Road::planes, false},
         {"a glider flying out of its box", kGlider, 240, Road::planes, Road::planes, true},
