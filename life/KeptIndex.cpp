@@ -70,20 +70,26 @@ void forgetKept(StepStore& store) {
     store.hasKept = false;
 }
 
-void keepIndex(StepStore& store, TileMap& map, const ConwayLG_t* world, ConwayLGCell_t* tail,
-               uint64_t count) {
+void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* world,
+               ConwayLGCell_t* tail, uint64_t count) {
+    // The rows of each tile as the next step of this range reads them.
+    const uint64_t left = lowRows(range), right = highRows(range);
     for (int32_t t = 0; t < map.count; ++t) {
         Tile& tile = map.tiles[t];
         TileInfo& info = map.info[t];
-        uint64_t rows = 0;
+        uint64_t rows = 0, leftRows = 0, rightRows = 0;
         for (uint64_t used = info.rows | info.need; used; used &= used - 1) {
             const int y = std::countr_zero(used);
             TileRow& row = tile.row[y];
             row.live = row.next;
             row.next = 0;
             rows |= uint64_t{row.live != 0} << y;
+            leftRows |= uint64_t{(row.live & left) != 0} << y;
+            rightRows |= uint64_t{(row.live & right) != 0} << y;
         }
         info.rows = rows;
+        info.leftRows = leftRows;
+        info.rightRows = rightRows;
         info.need = 0;
     }
     map.dropEmptyTiles();
@@ -95,6 +101,7 @@ void keepIndex(StepStore& store, TileMap& map, const ConwayLG_t* world, ConwayLG
     kept.count = count;
     kept.edits = listEdits;
     kept.flat = false;
+    kept.range = range;
     kept.spread = map.spread();
     store.hasKept = true;
     // No larger than it needs: a world that has shrunk from a large one

@@ -4,7 +4,8 @@
 // generation, and the next step need not walk the list to make them. The
 // record (StepStore::Kept) names the world, its list's head and tail, its
 // length, the listEdits count at the end of the step, and how the tiles lie
-// (how many, the grid's box or the hash) or the planes' box.
+// (how many, the grid's box or the hash, the range their rows were found
+// for) or the planes' box.
 //
 // It stands for that world's list only while nothing has touched any list
 // since: every list operation and every step counts in listEdits. It is kept
@@ -36,8 +37,10 @@ bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t 
 // Leaves nothing kept, every tile zero and every slot empty.
 void forgetKept(StepStore& store);
 
-// After the rewrite, with the list's new last cell and length.
-void keepIndex(StepStore& store, TileMap& map, const ConwayLG_t* world, ConwayLGCell_t* tail,
-               uint64_t count);
+// After the rewrite of a step of this range, with the list's new last cell
+// and length. The tiles' records learn which rows hold cells, and which hold
+// them within range of either edge.
+void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* world,
+               ConwayLGCell_t* tail, uint64_t count);
 
 } // namespace engine

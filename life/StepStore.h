@@ -53,6 +53,7 @@ class StepStore {
         uint64_t edits = 0;
         bool flat = false;
         TileSpread spread;
+        int range = 0; // the range the tiles' rows were found for
         PlaneBox box;
         int live = 0;
     };

@@ -31,8 +31,10 @@ void TileIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
         store_.square.resize(side * side);
     square_ = store_.square.data();
     if (takeKept(store_, map_, world, editsBefore, &count_, &tail_)) {
-        // The last step's result is this list: its tiles need no walk.
-        findRows(map_, range_, false);
+        // The last step's result is this list: its tiles need no walk, and
+        // their rows are known unless the range has changed since.
+        if (store_.kept.range != range_)
+            findRows(map_, range_, false);
     } else {
         forgetKept(store_);
         store_.releasePlanes();
@@ -50,7 +52,7 @@ void TileIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
 }
 
 void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
-    keepIndex(store_, map_, world, tail, nextCount_);
+    keepIndex(store_, map_, range_, world, tail, nextCount_);
 }
 
 // The births are the live words of the tiles by now.
