@@ -115,9 +115,8 @@ template <bool kClassic> void TileCounter::nextRange1(int32_t t, uint64_t need) 
     const Tile* around[9];
     for (int k = 0; k < 9; ++k)
         around[k] = info.around[k] == kNoTile ? &kEmptyTile : &map_.tiles[info.around[k]];
-    auto sumOf = [&](int row) {
-        const int band = row < 0 ? 0 : (row >= kTileSide ? 6 : 3);
-        const int y = row & kTileMask;
+    // Row y of the band of tiles above (0), beside (3) or below (6).
+    auto sumOf = [&](int band, int y) {
         return rowSum(around[band]->row[y].live, around[band + 1]->row[y].live,
                       around[band + 2]->row[y].live);
     };
@@ -126,9 +125,10 @@ template <bool kClassic> void TileCounter::nextRange1(int32_t t, uint64_t need) 
         const int first = std::countr_zero(need);
         const int end = first + std::countr_one(need >> first);
         need = end >= kTileSide ? 0 : need & (~uint64_t{0} << end);
-        RowSum above = sumOf(first - 1), here = sumOf(first);
+        RowSum above = first == 0 ? sumOf(0, kTileSide - 1) : sumOf(3, first - 1);
+        RowSum here = sumOf(3, first);
         for (int y = first; y < end; ++y) {
-            const RowSum below = sumOf(y + 1);
+            const RowSum below = y + 1 < kTileSide ? sumOf(3, y + 1) : sumOf(6, 0);
             tile.row[y].next = nextOf<kClassic>(above, here, below, tile.row[y].live, bounds_);
             above = here;
             here = below;
