@@ -119,10 +119,11 @@ void TForm_Marovine::drawCells(TCanvas& canvas) {
         return;
     }
     if (raster.usable()) {
-        TCanvas::PointRun points(canvas);
-        ConwayLG_forEach(&state.current, [&](const ConwayLGCell_t* cell) {
-            raster.drawPoint(cell->x, cell->y, points);
-        });
+        auto eachCell = [&](auto&& each) {
+            ConwayLG_forEach(&state.current,
+                             [&](const ConwayLGCell_t* cell) { each(cell->x, cell->y); });
+        };
+        canvas.Points([&](auto& points) { raster.drawPoints(eachCell, points); });
         return;
     }
     const double halfWidth = s.x * 0.5;
