@@ -3,7 +3,6 @@
 #include "geometry/CellRaster.h"
 #include "geometry/Vector2.h"
 #include "geometry/tests/PlainCanvas.h"
-#include "platform/Trunc.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +18,6 @@ constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
-
-// Every cell through the view, as the drawing routine's plain form does.
-void drawCellByCell(PlainCanvas& canvas, const Affine2_t& view, const Cells& cells, bool ellipses) {
-    const double halfWidth = view.xx * 0.5, halfHeight = view.yy * 0.5;
-    for (auto [x, y] : cells) {
-        Vector2_t p;
-        Vector2_set(&p, x, y);
-        Vector2_apply(&p, view);
-        if (ellipses)
-            canvas.Ellipse(Trunc(p.x - halfWidth), Trunc(p.y - halfHeight), Trunc(p.x + halfWidth),
-                           Trunc(p.y + halfHeight));
-        else
-            canvas.Point(Trunc(p.x), Trunc(p.y));
-    }
-}
 
 TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
     struct Case {
@@ -82,7 +66,7 @@ TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
             Vector2_applyLinear(&s, view);
             const bool ellipses = s.x > 1.0 && s.y > 1.0;
             PlainCanvas want(size.width, size.height), got(size.width, size.height);
-            drawCellByCell(want, view, cells, ellipses);
+            want.DrawCells(view, cells);
             CellRaster raster(view, size.width, size.height, ellipses);
             ASSERT_TRUE(raster.usable());
             for (auto [x, y] : cells) {
@@ -94,6 +78,21 @@ TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
             ASSERT_TRUE(got == want)
                 << "scale " << v.scale << " offset " << v.offsetX << ", " << v.offsetY
                 << " picture " << size.width << "x" << size.height;
+            if (!ellipses) {
+                // The loop over many points, on a raster of its own, so that
+                // it works out every column and row itself.
+                PlainCanvas run(size.width, size.height);
+                CellRaster fresh(view, size.width, size.height, ellipses);
+                fresh.drawPoints(
+                    [&](auto&& each) {
+                        for (auto [x, y] : cells)
+                            each(x, y);
+                    },
+                    run);
+                ASSERT_TRUE(run == want)
+                    << "drawPoints at scale " << v.scale << " offset " << v.offsetX << ", "
+                    << v.offsetY << " picture " << size.width << "x" << size.height;
+            }
         }
     }
 }
