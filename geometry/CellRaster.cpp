@@ -61,12 +61,10 @@ CellRaster::Axis::Axis(const Affine2_t& view, bool isX, int32_t extent, bool ell
     if (span < kMaxTable) {
         // Without the memory the cells are worked out one by one.
         try {
-            if (ellipses) {
+            if (ellipses)
                 bounds_.assign(span + 1, Bounds{1, 0});
-                boundsTable_ = bounds_.data();
-            } else {
+            else
                 pixels.assign(span + 1, -1);
-            }
         } catch (const std::bad_alloc&) {
         }
     }

@@ -93,11 +93,11 @@ class CellRaster {
             const uint64_t offset = static_cast<uint64_t>(int64_t{c}) - lo;
             if (offset > span)
                 return nullptr;
-            if (!boundsTable_) {
+            if (bounds_.empty()) {
                 scratch_ = bounds(coordinate(offset));
                 return &scratch_;
             }
-            Bounds& b = boundsTable_[offset];
+            Bounds& b = bounds_[offset];
             if (b.low > b.high)
                 b = bounds(coordinate(offset));
             return &b;
@@ -135,7 +135,6 @@ class CellRaster {
         // first asked for: until then they cross. None when the span is too
         // wide or there are points.
         std::vector<Bounds> bounds_;
-        Bounds* boundsTable_ = nullptr;
         Bounds scratch_{};
     };
 

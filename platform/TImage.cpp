@@ -347,7 +347,7 @@ void TImage::paintEvent(QPaintEvent* event) {
             painter.fillRect(r, palette().window());
     }
     // A picture is in the format of the window's own backing store on the
-    // desktops this runs on (32-bit RGB), so this copies and converts nothing.
+    // desktops this runs on (32-bit RGB), so the copy converts nothing.
     painter.drawImage(area.topLeft(), picture_, area);
 }
 
