@@ -53,17 +53,19 @@ TMonoPlane::Box TMonoPlane::Render(const TMonoPlane* before, uint32_t* pixels,
             if (!differs)
                 continue;
             uint32_t* to = out + 64 * w;
-            const uint64_t bits = now[w];
+            uint64_t bits = now[w];
             if (w < wholeWords) {
-                for (int k = 0; k < 8; ++k)
-                    std::memcpy(to + 8 * k, kEights[(bits >> (8 * k)) & 0xFF].pixel, 32);
+                for (int k = 0; k < 4; ++k, to += 16, bits >>= 16) {
+                    std::memcpy(to, kEights[bits & 0xFF].pixel, 32);
+                    std::memcpy(to + 8, kEights[(bits >> 8) & 0xFF].pixel, 32);
+                }
             } else {
                 const int pixels = width_ - 64 * w;
                 int x = 0;
-                for (; x + 8 <= pixels; x += 8)
-                    std::memcpy(to + x, kEights[(bits >> x) & 0xFF].pixel, 32);
-                for (; x < pixels; ++x)
-                    to[x] = (bits >> x) & 1 ? kBlack : kWhite;
+                for (; x + 8 <= pixels; x += 8, bits >>= 8)
+                    std::memcpy(to + x, kEights[bits & 0xFF].pixel, 32);
+                for (; x < pixels; ++x, bits >>= 1)
+                    to[x] = bits & 1 ? kBlack : kWhite;
             }
             firstGroup = std::min(firstGroup, 8 * w + std::countr_zero(differs) / 8);
             lastGroup = std::max(lastGroup, 8 * w + (63 - std::countl_zero(differs)) / 8);
