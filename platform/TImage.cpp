@@ -97,15 +97,6 @@ bool TCanvas::startPlane() {
     return true;
 }
 
-bool TCanvas::onPlane(QRgb pen, QRgb brush) {
-    if (!plane_)
-        return false;
-    if (monochrome(pen) && monochrome(brush))
-        return true;
-    endPlane();
-    return false;
-}
-
 void TCanvas::endPlane() {
     const TMonoPlane::Box written = plane_->Render(before_, reinterpret_cast<uint32_t*>(bits_),
                                                    stride_);
@@ -217,9 +208,12 @@ static bool nearInteger(double x, bool rounding_up) {
 // a corner plus a fraction; a shape whose every row keeps clear of that, which
 // is all but a handful of widths and heights, is worked out once and moved.
 const TCanvas::Shape& TCanvas::shape(int width, int height) {
+    // Nearly all the cells of a redraw have one shape.
+    if (lastShape_ && lastShape_->width == width && lastShape_->height == height)
+        return *lastShape_;
     for (const Shape& s : shapes_)
         if (s.width == width && s.height == height)
-            return s;
+            return *(lastShape_ = &s);
     Shape s{width, height, true, {}, {}};
     s.rows.reserve(height);
     ellipseRows(0, 0, width, height, 0, height - 1,
@@ -232,7 +226,7 @@ const TCanvas::Shape& TCanvas::shape(int width, int height) {
         for (const auto& [first, last] : s.rows)
             s.runs.push_back((~uint64_t{0} >> (63 - last)) & (~uint64_t{0} << first));
     shapes_.push_back(std::move(s));
-    return shapes_.back();
+    return *(lastShape_ = &shapes_.back());
 }
 
 // The rows of a shape into the plane: the hot loop of a redraw of cells.

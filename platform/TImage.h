@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -181,7 +182,14 @@ class TCanvas {
     bool startPlane();
     // Whether drawing in these colours goes into the plane; if a plane is
     // being drawn but cannot take them, writes it into the picture first.
-    bool onPlane(QRgb pen, QRgb brush);
+    bool onPlane(QRgb pen, QRgb brush) {
+        if (!plane_)
+            return false;
+        if (monochrome(pen) && monochrome(brush))
+            return true;
+        endPlane();
+        return false;
+    }
     void endPlane();
 
     TPictureMarks* marks_;
@@ -191,7 +199,8 @@ class TCanvas {
     QRgb brush_ = kWhite;
     QRgb pen_ = kBlack;
     Box drawn_, changed_;
-    std::vector<Shape> shapes_;
+    std::deque<Shape> shapes_; // which stay where they are as more are added
+    const Shape* lastShape_ = nullptr;
     TMonoPlane* plane_ = nullptr;         // the plane being drawn, if any
     const TMonoPlane* before_ = nullptr; // what the picture shows, if known
 };
