@@ -38,6 +38,37 @@ class CellRaster {
                 canvas.Ellipse(across->low, down->low, across->high, down->high);
         }
     }
+    // drawEllipse for each cell that forEach(each) hands to each(x, y), in
+    // the same order. Whether a cell can show is as good as random when
+    // a part of a world shows, which a jump on it would mispredict: the
+    // cells that can show are first gathered without one, a batch at a time.
+    template <class ForEach, class Canvas> void drawEllipses(ForEach&& forEach, Canvas& canvas) {
+        struct Offsets {
+            uint64_t across, down;
+        };
+        constexpr std::size_t kBatch = 256;
+        Offsets batch[kBatch];
+        std::size_t gathered = 0;
+        const uint64_t columnLo = columns_.lo, columnSpan = columns_.span;
+        const uint64_t rowLo = rows_.lo, rowSpan = rows_.span;
+        auto draw = [&] {
+            for (std::size_t i = 0; i < gathered; ++i) {
+                const Bounds& across = columns_.at(batch[i].across);
+                const Bounds& down = rows_.at(batch[i].down);
+                canvas.Ellipse(across.low, down.low, across.high, down.high);
+            }
+            gathered = 0;
+        };
+        forEach([&](int32_t x, int32_t y) {
+            const uint64_t across = static_cast<uint64_t>(int64_t{x}) - columnLo;
+            const uint64_t down = static_cast<uint64_t>(int64_t{y}) - rowLo;
+            batch[gathered] = {across, down};
+            gathered += across <= columnSpan && down <= rowSpan;
+            if (gathered == kBatch)
+                draw();
+        });
+        draw();
+    }
     // drawPoint for each cell that forEach(each) hands to each(x, y): the
     // loop of a redraw of many points, with the ranges and the tables in
     // its own variables, and one test for both whether a cell's column and
@@ -91,16 +122,19 @@ class CellRaster {
         // The bounds of cell coordinate c, or null when it cannot show.
         const Bounds* find(int32_t c) {
             const uint64_t offset = static_cast<uint64_t>(int64_t{c}) - lo;
-            if (offset > span)
-                return nullptr;
+            return offset > span ? nullptr : &at(offset);
+        }
+        // Of an ellipse at an offset within the span; worked out when first
+        // asked for.
+        const Bounds& at(uint64_t offset) {
             if (bounds_.empty()) {
                 scratch_ = bounds(coordinate(offset));
-                return &scratch_;
+                return scratch_;
             }
             Bounds& b = bounds_[offset];
             if (b.low > b.high)
                 b = bounds(coordinate(offset));
-            return &b;
+            return b;
         }
 
         uint64_t offset(int32_t c) const { return static_cast<uint64_t>(int64_t{c}) - lo; }

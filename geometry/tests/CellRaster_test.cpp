@@ -78,21 +78,21 @@ TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
             ASSERT_TRUE(got == want)
                 << "scale " << v.scale << " offset " << v.offsetX << ", " << v.offsetY
                 << " picture " << size.width << "x" << size.height;
-            if (!ellipses) {
-                // The loop over many points, on a raster of its own, so that
-                // it works out every column and row itself.
-                PlainCanvas run(size.width, size.height);
-                CellRaster fresh(view, size.width, size.height, ellipses);
-                fresh.drawPoints(
-                    [&](auto&& each) {
-                        for (auto [x, y] : cells)
-                            each(x, y);
-                    },
-                    run);
-                ASSERT_TRUE(run == want)
-                    << "drawPoints at scale " << v.scale << " offset " << v.offsetX << ", "
-                    << v.offsetY << " picture " << size.width << "x" << size.height;
-            }
+            // The loops over many cells, on a raster of their own, so that
+            // they work out every column and row themselves.
+            PlainCanvas run(size.width, size.height);
+            CellRaster fresh(view, size.width, size.height, ellipses);
+            auto eachCell = [&](auto&& each) {
+                for (auto [x, y] : cells)
+                    each(x, y);
+            };
+            if (ellipses)
+                fresh.drawEllipses(eachCell, run);
+            else
+                fresh.drawPoints(eachCell, run);
+            ASSERT_TRUE(run == want)
+                << "the loop at scale " << v.scale << " offset " << v.offsetX << ", " << v.offsetY
+                << " picture " << size.width << "x" << size.height;
         }
     }
 }
