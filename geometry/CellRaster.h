@@ -28,19 +28,11 @@ class CellRaster {
 
     bool usable() const { return usable_; }
 
-    // For a cell that may show, calls canvas.Ellipse(left, top, right,
-    // bottom) (when cells are ellipses) or canvas.Point(x, y) (when points)
-    // with the very arguments the cell by cell drawing would; for a cell
-    // that cannot show, nothing.
-    template <class Canvas> void drawEllipse(int32_t x, int32_t y, Canvas& canvas) {
-        if (const Bounds* across = columns_.find(x)) {
-            if (const Bounds* down = rows_.find(y))
-                canvas.Ellipse(across->low, down->low, across->high, down->high);
-        }
-    }
-    // drawEllipse for each cell that forEach(each) hands to each(x, y), in
-    // the same order. Whether a cell can show is as good as random when
-    // a part of a world shows, which a jump on it would mispredict: the
+    // For each cell that forEach(each) hands to each(x, y) and that may show,
+    // in the same order, calls canvas.Ellipse(left, top, right, bottom) with
+    // the very arguments the cell by cell drawing would; for a cell that
+    // cannot show, nothing. Whether a cell can show is as good as random
+    // when a part of a world shows, which a jump on it would mispredict: the
     // cells that can show are first gathered without one, a batch at a time.
     template <class ForEach, class Canvas> void drawEllipses(ForEach&& forEach, Canvas& canvas) {
         struct Offsets {
@@ -69,10 +61,9 @@ class CellRaster {
         });
         draw();
     }
-    // drawPoint for each cell that forEach(each) hands to each(x, y): the
-    // loop of a redraw of many points, with the ranges and the tables in
-    // its own variables, and one test for both whether a cell's column and
-    // row have been worked out.
+    // The same with canvas.Point(x, y), for cells of a pixel or less, in a
+    // loop that holds the ranges and the tables in its own variables and
+    // tests in one whether a cell's column and row have been worked out.
     template <class ForEach, class Canvas> void drawPoints(ForEach&& forEach, Canvas& canvas) {
         if (!pixelTables_) {
             forEach([&](int32_t x, int32_t y) { drawPoint(x, y, canvas); });
@@ -95,6 +86,7 @@ class CellRaster {
             canvas.Point(column, row);
         });
     }
+    // One cell, as drawPoints does without its tables.
     template <class Canvas> void drawPoint(int32_t x, int32_t y, Canvas& canvas) {
         const uint64_t across = columns_.offset(x), down = rows_.offset(y);
         if (across <= columns_.span && down <= rows_.span)
@@ -119,11 +111,6 @@ class CellRaster {
         uint64_t lo = uint64_t{1} << 63;
         uint64_t span = 0;
 
-        // The bounds of cell coordinate c, or null when it cannot show.
-        const Bounds* find(int32_t c) {
-            const uint64_t offset = static_cast<uint64_t>(int64_t{c}) - lo;
-            return offset > span ? nullptr : &at(offset);
-        }
         // Of an ellipse at an offset within the span; worked out when first
         // asked for.
         const Bounds& at(uint64_t offset) {

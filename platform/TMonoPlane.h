@@ -2,11 +2,11 @@
 //
 // Row y is WordsPerRow() 64-bit words; bit i of word w is pixel 64w + i.
 // Bits at or beyond the width stay clear. One word more follows the last
-// row, so that a run of up to 64 pixels may always be written as two words. 428 x 428 pixels take 7 words a
-// row, 23 KB, where the picture itself takes 733 KB: a redraw of a million
-// cells, each a pixel at random, stays in the first-level cache, and two
-// redraws compare 64 pixels at a time, so that only the pixels that differ
-// are written into the picture and shown again.
+// row, so that a run of up to 64 pixels may always be written as two words.
+// 428 x 428 pixels take 7 words a row, 23 KB, where the picture itself takes
+// 733 KB: a redraw of a million cells, each a pixel at random, writes at
+// random into 23 KB, and two redraws compare 64 pixels at a time, so that
+// only the pixels that differ are written into the picture and shown again.
 #pragma once
 
 #include <cstddef>

@@ -69,30 +69,27 @@ TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
             want.DrawCells(view, cells);
             CellRaster raster(view, size.width, size.height, ellipses);
             ASSERT_TRUE(raster.usable());
-            for (auto [x, y] : cells) {
-                if (ellipses)
-                    raster.drawEllipse(x, y, got);
-                else
-                    raster.drawPoint(x, y, got);
-            }
-            ASSERT_TRUE(got == want)
-                << "scale " << v.scale << " offset " << v.offsetX << ", " << v.offsetY
-                << " picture " << size.width << "x" << size.height;
-            // The loops over many cells, on a raster of their own, so that
-            // they work out every column and row themselves.
-            PlainCanvas run(size.width, size.height);
-            CellRaster fresh(view, size.width, size.height, ellipses);
             auto eachCell = [&](auto&& each) {
                 for (auto [x, y] : cells)
                     each(x, y);
             };
             if (ellipses)
-                fresh.drawEllipses(eachCell, run);
+                raster.drawEllipses(eachCell, got);
             else
-                fresh.drawPoints(eachCell, run);
-            ASSERT_TRUE(run == want)
-                << "the loop at scale " << v.scale << " offset " << v.offsetX << ", " << v.offsetY
+                raster.drawPoints(eachCell, got);
+            ASSERT_TRUE(got == want)
+                << "scale " << v.scale << " offset " << v.offsetX << ", " << v.offsetY
                 << " picture " << size.width << "x" << size.height;
+            if (!ellipses) {
+                // A point at a time, as where the tables would be too wide.
+                PlainCanvas single(size.width, size.height);
+                CellRaster again(view, size.width, size.height, ellipses);
+                for (auto [x, y] : cells)
+                    again.drawPoint(x, y, single);
+                ASSERT_TRUE(single == want)
+                    << "one at a time at scale " << v.scale << " offset " << v.offsetX << ", "
+                    << v.offsetY << " picture " << size.width << "x" << size.height;
+            }
         }
     }
 }
