@@ -21,11 +21,12 @@
 #pragma once
 
 #include "life/CellPosition.h"
+#include "life/Processor.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if MAROVINE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -99,7 +100,7 @@ class BirthWriter {
         const unsigned n = square.count;
         const auto pattern = static_cast<std::size_t>(&square - kSquareBirths.first);
         uint64_t* const out = next_;
-#if defined(__SSE2__)
+#if MAROVINE_SSE2
         // Lanes x, y, x, y: two births to a 16-byte store.
         const __m128i here = _mm_set1_epi64x(static_cast<int64_t>(position));
         const auto* first = reinterpret_cast<const __m128i*>(square.lanes);

@@ -6,6 +6,7 @@
 // they follow it.
 #pragma once
 
+#include "life/Processor.h"
 #include "life/WorldRecords.h"
 
 #include <cstddef>
@@ -26,7 +27,7 @@ struct ListEnds {
 template <class Cell> inline Cell* following(Cell* cell) {
     Cell* next = cell->next;
     Cell* below = cell - 1;
-#if defined(__GNUC__) && defined(__x86_64__)
+#if MAROVINE_X86_64_ASM
     __asm__ goto("cmp %0, %1\n\tjne %l[elsewhere]" : : "r"(next), "r"(below) : "cc" : elsewhere);
     return below;
 elsewhere:
@@ -40,7 +41,7 @@ elsewhere:
 // processor could not guess, which compilers left to themselves may still
 // make by one.
 template <class T> inline T* pick(uint64_t first, T* a, T* b) {
-#if defined(__GNUC__) && defined(__x86_64__)
+#if MAROVINE_X86_64_ASM
     __asm__("test %2, %2\n\tcmovne %1, %0" : "+r"(b) : "r"(a), "r"(first) : "cc");
     return b;
 #else

@@ -3,11 +3,12 @@
 #include "life/PlaneCount.h"
 
 #include "life/BitSlices.h"
+#include "life/Processor.h"
 #include "life/SquareCount.h"
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if MAROVINE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -46,7 +47,7 @@ template <bool kClassic> NextCounts count(Planes& planes, const RuleBounds& boun
     return {births, cells};
 }
 
-#if defined(__SSE2__)
+#if MAROVINE_SSE2
 // The classic rule two columns at a time, one to each 64-bit lane: the
 // same sums as rowSum and nextOf, and the counts of both words in the lanes
 // of an accumulator. The box has an even number of columns of words, so
@@ -127,7 +128,7 @@ NextCounts countClassicInPairs(Planes& planes) {
 NextCounts countPlanes(Planes& planes, const RuleBounds& bounds) {
     if (!isClassic(1, bounds))
         return count<false>(planes, bounds);
-#if defined(__SSE2__)
+#if MAROVINE_SSE2
     return countClassicInPairs(planes);
 #else
     return count<true>(planes, bounds);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "life/BirthOrder.h"
+#include "life/Processor.h"
 
 #include <bit>
 #include <cstddef>
@@ -30,7 +31,7 @@ inline unsigned loadRow(const unsigned char* at) {
 
 // The 16 bits at at, which are then kept only where keep is set.
 inline uint64_t takeRow(unsigned char* at, uint16_t keep) {
-#if defined(__GNUC__) && defined(__x86_64__)
+#if MAROVINE_X86_64_ASM
     // The memory named once, so that the compiler reaches it by an address
     // of the instruction's own rather than a register of its own, and
     // changed by one instruction.

@@ -96,9 +96,12 @@ class TileIndex {
             // 8 bytes after its own births.
             if ((static_cast<unsigned>(lx - 1) < kTileSide - 2) &
                 (static_cast<unsigned>(ly - 1) < kTileSide - 2)) [[likely]] {
-                static_assert(sizeof(TileRow) == 16 && offsetof(TileRow, next) == 8);
+                static_assert(sizeof(TileRow) == 16 && offsetof(TileRow, live) == 0 &&
+                              offsetof(TileRow, next) == 8);
                 const auto left = static_cast<unsigned>(lx - 1);
-                unsigned char* const at = reinterpret_cast<unsigned char*>(&row[-1].live) + left / 8;
+                // The bytes of the tile's rows, not of one row's word: the
+                // square reaches the rows on either side.
+                unsigned char* const at = reinterpret_cast<unsigned char*>(row - 1) + left / 8;
                 return claimSquare(at, left % 8, sizeof(TileRow), sizeof(TileRow) + 8, position,
                                    births);
             }
