@@ -16,6 +16,21 @@ std::size_t tilesToKeep(uint64_t population) {
     return std::max<std::size_t>(64, population * 8 / sizeof(Tile));
 }
 
+// The positions of the box of the first count tiles.
+double tilesSpan(const StepStore& store, int32_t count) {
+    if (count == 0)
+        return 0;
+    int64_t x0 = store.info[0].tx, x1 = x0, y0 = store.info[0].ty, y1 = y0;
+    for (int32_t t = 1; t < count; ++t) {
+        x0 = std::min<int64_t>(x0, store.info[t].tx);
+        x1 = std::max<int64_t>(x1, store.info[t].tx);
+        y0 = std::min<int64_t>(y0, store.info[t].ty);
+        y1 = std::max<int64_t>(y1, store.info[t].ty);
+    }
+    return static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) * kTileSide *
+           kTileSide;
+}
+
 } // namespace
 
 bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefore) {
@@ -24,19 +39,11 @@ bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefo
            kept.edits == editsBefore;
 }
 
-double keptTilesSpan(const StepStore& store) {
-    const TileSpread& spread = store.kept.spread;
-    if (spread.count == 0)
-        return 0;
-    int64_t x0 = store.info[0].tx, x1 = x0, y0 = store.info[0].ty, y1 = y0;
-    for (int32_t t = 1; t < spread.count; ++t) {
-        x0 = std::min<int64_t>(x0, store.info[t].tx);
-        x1 = std::max<int64_t>(x1, store.info[t].tx);
-        y0 = std::min<int64_t>(y0, store.info[t].ty);
-        y1 = std::max<int64_t>(y1, store.info[t].ty);
-    }
-    return static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) * kTileSide *
-           kTileSide;
+const StepStore::TilesSpan* lastTilesFor(const StepStore& store, const ConwayLG_t* world,
+                                         uint64_t editsBefore) {
+    const StepStore::TilesSpan& last = store.lastTiles;
+    return last.world == world && last.head == world->head && last.edits == editsBefore ? &last
+                                                                                        : nullptr;
 }
 
 bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t editsBefore,
@@ -104,6 +111,7 @@ void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* worl
     kept.range = range;
     kept.spread = map.spread();
     store.hasKept = true;
+    store.lastTiles = {world, world->head, listEdits, count, tilesSpan(store, map.count)};
     // No larger than it needs: a world that has shrunk from a large one
     // gives memory back.
     const auto used = static_cast<std::size_t>(map.count);

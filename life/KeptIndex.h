@@ -25,8 +25,11 @@ namespace engine {
 // since editsBefore.
 bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefore);
 
-// The positions of the box of the kept tiles.
-double keptTilesSpan(const StepStore& store);
+// The box of the tiles the last step left of this very list (kept or not),
+// as StepStore::TilesSpan tells it; null if the last step did not end on
+// the tiles or a list has been edited since editsBefore.
+const StepStore::TilesSpan* lastTilesFor(const StepStore& store, const ConwayLG_t* world,
+                                         uint64_t editsBefore);
 
 // If the last step left the tiles of this very list, map takes them over,
 // *count and *tail are the list's, and the record is spent. Otherwise

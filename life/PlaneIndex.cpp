@@ -35,11 +35,14 @@ PlaneIndex::~PlaneIndex() {
 }
 
 bool PlaneIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
-    const bool kept = keptFor(store_, world, editsBefore);
-    // Kept tiles come back to the planes only once their whole box would.
-    if (kept && !store_.kept.flat &&
-        keptTilesSpan(store_) > kEnterReach * static_cast<double>(store_.kept.count) + kEnterSlack)
+    // A world that was on the tiles, kept or not, comes back to the planes
+    // only once the whole box of its tiles would: placing a sparse list only
+    // to find it too sparse would clear a plane over its box at every step.
+    const StepStore::TilesSpan* onTiles = lastTilesFor(store_, world, editsBefore);
+    if (onTiles &&
+        onTiles->positions > kEnterReach * static_cast<double>(onTiles->count) + kEnterSlack)
         return false;
+    const bool kept = keptFor(store_, world, editsBefore);
     const bool fresh = !(kept && store_.kept.flat);
     if (fresh) {
         forgetKept(store_);
@@ -85,11 +88,11 @@ bool PlaneIndex::fit(bool fresh) {
                        need.y0 + need.rows <= box.y0 + box.rows;
     // A box grown while the list was placed may have grown far too large;
     // one kept from step to step is laid out again only when it has.
-    const double most = fresh ? 1.25 * need.positions() + kEnterSlack
-                              : 2 * need.positions() + kEnterSlack;
+    const double most =
+        fresh ? 1.25 * need.positions() + kEnterSlack : 2 * need.positions() + kEnterSlack;
     if (!holds || box.positions() > most)
-        planes_.layOut(boxAround(e.x0 - 1 - kRoom, e.x1 + 1 + kRoom, e.y0 - 1 - kRoom,
-                                 e.y1 + 1 + kRoom));
+        planes_.layOut(
+            boxAround(e.x0 - 1 - kRoom, e.x1 + 1 + kRoom, e.y0 - 1 - kRoom, e.y1 + 1 + kRoom));
     return true;
 }
 

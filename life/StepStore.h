@@ -60,6 +60,20 @@ class StepStore {
     bool hasKept = false;
     Kept kept;
 
+    // How far the tiles of the last step's generation spread, even where
+    // they were not kept: the next step of the same world learns from it
+    // that the world is still too sparse for the planes without placing its
+    // list there to find out. It stands for that world while listEdits is
+    // still edits.
+    struct TilesSpan {
+        const ConwayLG_t* world = nullptr;
+        ConwayLGCell_t* head = nullptr;
+        uint64_t edits = 0;
+        uint64_t count = 0;   // the generation's cells
+        double positions = 0; // in the box of its tiles
+    };
+    TilesSpan lastTiles;
+
     // Keeps the first n tiles and gives back the room after them; without
     // the memory for the smaller copy, gives back everything.
     void shrinkTiles(std::size_t n) noexcept {

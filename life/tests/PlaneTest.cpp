@@ -49,6 +49,12 @@ TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
               [](const auto& a, const auto& b) { return a.second < b.second; });
     // Far more cells than the first ones sampled, the later ones further out.
     const Cells outward = join(soup(22, 60, 0.5), soup(23, 60, 0.5, 60, 60));
+    // Three cells on a diagonal leave their middle one, which then dies: one
+    // to a tile, in a row a hundred tiles long.
+    Cells diagonals;
+    for (int32_t i = 0; i < 100; ++i)
+        for (int32_t d = 0; d < 3; ++d)
+            diagonals.push_back({200 + 70 * i + d, 3000 + d});
     const Case cases[] = {
         // Read through the tiles throughout, squares across their edges
         // and corners among them: found through the grid, and through the
@@ -64,8 +70,12 @@ TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
         {"two gliders flying apart",
          join(kGlider, {{-9, -8}, {-10, -9}, {-8, -10}, {-9, -10}, {-10, -10}}), 440, Road::planes,
          Road::tiles, true},
-        {"a soup and a lone far cell, which dies",
-         join(soup(24, 50, 0.4), {{100000, 100000}}), 4, Road::tiles, Road::planes, false},
+        {"a soup and a lone far cell, which dies", join(soup(24, 50, 0.4), {{100000, 100000}}), 4,
+         Road::tiles, Road::planes, false},
+        // Too many tiles a cell to keep them after the first step, so the
+        // second goes by how far the tiles spread; the lone cells die in it.
+        {"a soup and a row of far diagonals, which die in two steps",
+         join(soup(24, 50, 0.4), diagonals), 4, Road::tiles, Road::planes, false},
     };
     for (const Case& c : cases) {
         // The designed generations first, so that the engine's steps follow
