@@ -102,7 +102,8 @@ class ListRewriter {
         ConwayLGCell_t* written = &beforeHead_;
         uint64_t kept = 0;
         for (uint64_t start = 0; start < oldCount_; start += kBatch) {
-            const Found* const end = batch + (oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
+            const Found* const end =
+                batch + (oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
             for (Found* f = batch; f != end; ++f) {
                 const uint64_t p = positionOf(next);
                 f->position = p;

@@ -58,7 +58,8 @@ void Planes::layOut(const PlaneBox& box) {
         const auto bytes = static_cast<std::size_t>((x1 - x0) / 64) * sizeof(uint64_t);
         for (int64_t y = y0; y < y1; ++y) {
             const uint64_t* from = liveRow(y - old.y0) + (x0 - old.x0) / 64;
-            uint64_t* to = fresh.data() + (y - box.y0 + 1) * 2 * box.lineWords() + (x0 - box.x0) / 64;
+            uint64_t* to =
+                fresh.data() + (y - box.y0 + 1) * 2 * box.lineWords() + (x0 - box.x0) / 64;
             std::memcpy(to, from, bytes);
         }
     }

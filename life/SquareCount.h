@@ -28,8 +28,8 @@ inline RowSum rowSum(uint64_t west, uint64_t centre, uint64_t east) {
 // The rule of range 1 applied to the squares of three rows' sums. kClassic:
 // the bounds are those of the classic rule.
 template <bool kClassic>
-inline uint64_t nextOf(const RowSum& above, const RowSum& here, const RowSum& below,
-                       uint64_t live, const RuleBounds& bounds) {
+inline uint64_t nextOf(const RowSum& above, const RowSum& here, const RowSum& below, uint64_t live,
+                       const RuleBounds& bounds) {
     const uint64_t ones = above.ones ^ here.ones ^ below.ones;
     const uint64_t carry = (above.ones & here.ones) | ((above.ones ^ here.ones) & below.ones);
     const uint64_t t1 = above.twos ^ here.twos ^ below.twos;

@@ -37,7 +37,9 @@ inline uint64_t takeRow(unsigned char* at, uint16_t keep) {
     // changed by one instruction.
     using Word = uint16_t __attribute__((may_alias));
     uint64_t v;
-    __asm__("movzwl %1, %k0\n\tandw %2, %1" : "=&r"(v), "+m"(*reinterpret_cast<Word*>(at)) : "r"(keep));
+    __asm__("movzwl %1, %k0\n\tandw %2, %1"
+            : "=&r"(v), "+m"(*reinterpret_cast<Word*>(at))
+            : "r"(keep));
     return v;
 #else
     const unsigned v = loadRow(at);
@@ -63,8 +65,9 @@ inline uint64_t takeRow(unsigned char* at, uint16_t keep) {
     static_assert(sizeof(SquareBirthTable::First) == 64);
     // The pattern is bits 26-34, so bits 20-34 are its entry's offset.
     const std::size_t entry = ((rows & kColumns) * 0x4002001ull) >> 20 & (0x1FF << 6);
-    births.putSquare(position, *reinterpret_cast<const SquareBirthTable::First*>(
-                                   reinterpret_cast<const unsigned char*>(kSquareBirths.first) + entry));
+    births.putSquare(position,
+                     *reinterpret_cast<const SquareBirthTable::First*>(
+                         reinterpret_cast<const unsigned char*>(kSquareBirths.first) + entry));
     return rows >> 49 & 1;
 }
 

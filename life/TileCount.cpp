@@ -47,8 +47,7 @@ constexpr int bitsFor(int64_t n) {
 class TileCounter {
   public:
     TileCounter(TileMap& map, int range, const RuleBounds& bounds)
-        : map_(map), range_(range), bounds_(bounds),
-          classic_(isClassic(range, bounds)) {}
+        : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)) {}
 
     NextCounts run();
 

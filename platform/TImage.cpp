@@ -90,16 +90,15 @@ bool TCanvas::startPlane() {
         return false;
     }
     const TMonoPlane& shown = marks_->shown;
-    before_ = marks_->shownValid && shown.Width() == width_ && shown.Height() == height_
-                  ? &shown
-                  : nullptr;
+    before_ = marks_->shownValid && shown.Width() == width_ && shown.Height() == height_ ? &shown
+                                                                                         : nullptr;
     plane_ = &marks_->next;
     return true;
 }
 
 void TCanvas::endPlane() {
-    const TMonoPlane::Box written = plane_->Render(before_, reinterpret_cast<uint32_t*>(bits_),
-                                                   stride_);
+    const TMonoPlane::Box written =
+        plane_->Render(before_, reinterpret_cast<uint32_t*>(bits_), stride_);
     if (!written.empty())
         changed_.add(written.x0, written.y0, written.x1, written.y1);
     // The picture is now the plane; where its black lies is not worked out,

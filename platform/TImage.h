@@ -172,8 +172,7 @@ class TCanvas {
     void span(int y, int64_t first, int64_t last, QRgb colour);
     const Shape& shape(int width, int height);
     template <bool black>
-    void shapeOnPlane(const Shape& s, int64_t left, int64_t top, int64_t firstRow,
-                      int64_t lastRow);
+    void shapeOnPlane(const Shape& s, int64_t left, int64_t top, int64_t firstRow, int64_t lastRow);
     void ellipseCellByCell(int64_t left, int64_t top, int64_t width, int64_t height);
 
     // The plane of bits: a fill of the whole picture with white starts one,
@@ -201,7 +200,7 @@ class TCanvas {
     Box drawn_, changed_;
     std::deque<Shape> shapes_; // which stay where they are as more are added
     const Shape* lastShape_ = nullptr;
-    TMonoPlane* plane_ = nullptr;         // the plane being drawn, if any
+    TMonoPlane* plane_ = nullptr;        // the plane being drawn, if any
     const TMonoPlane* before_ = nullptr; // what the picture shows, if known
 };
 

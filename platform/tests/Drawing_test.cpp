@@ -77,8 +77,8 @@ void apply(TCanvas& canvas, const Op& op) {
     const bool whitePen = op.kind == Op::kWhitePoint || op.kind == Op::kWhitePoints;
     canvas.SetPen(whitePen ? white : black);
     canvas.SetBrush(op.kind == Op::kFillWhite || op.kind == Op::kRing ? white
-                    : op.kind == Op::kFillGrey                       ? grey
-                                                                     : black);
+                    : op.kind == Op::kFillGrey                        ? grey
+                                                                      : black);
     switch (op.kind) {
     case Op::kFillWhite:
     case Op::kFillBlack:
@@ -242,11 +242,11 @@ TEST(Drawing, RedrawsOnThePlaneDrawAsPixelByPixelAndChangeOnlyWhatDiffers) {
             << "redraw " << redraw;
         ASSERT_TRUE(marks.changed.contains(changed) || changed.isEmpty()) << "redraw " << redraw;
         if (onPlaneOnly && known) {
-            const QRect groups = changed.isEmpty()
-                                     ? QRect()
-                                     : QRect(QPoint(changed.left() / 8 * 8, changed.top()),
-                                             QPoint(std::min(changed.right() / 8 * 8 + 7, w - 1),
-                                                    changed.bottom()));
+            const QRect groups =
+                changed.isEmpty()
+                    ? QRect()
+                    : QRect(QPoint(changed.left() / 8 * 8, changed.top()),
+                            QPoint(std::min(changed.right() / 8 * 8 + 7, w - 1), changed.bottom()));
             ASSERT_EQ(marks.changed, groups) << "redraw " << redraw;
         }
     }

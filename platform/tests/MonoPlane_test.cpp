@@ -150,8 +150,7 @@ TEST(MonoPlane, RenderWritesEveryPixelOrOnlyWhatDiffers) {
                         next.Span(y, x, x, true);
             drawAtRandom(next, nextPlain, rng, redraw % 3 == 0 ? 0 : redraw % 3 == 1 ? 2 : 50);
             const Picture before = picture;
-            const TMonoPlane::Box box =
-                next.Render(&shown, picture.data(), picture.strideBytes());
+            const TMonoPlane::Box box = next.Render(&shown, picture.data(), picture.strideBytes());
             expectShows(picture, nextPlain);
             // The box holds every pixel that differs and no group of eight
             // that does not.

@@ -374,7 +374,8 @@ TEST_F(WindowTest, EveryTickShowsThePlainRulesPictureOnScreen) {
         for (int tick = 0; tick < c.ticks; ++tick) {
             const std::vector<Cell> drawn = cellsOf(form->state.current);
             form->Timer_ConwayLGTimer(form->Timer_ConwayLG);
-            ASSERT_EQ(picture(), plainPicture(form->view, image()->width(), image()->height(), drawn))
+            ASSERT_EQ(picture(),
+                      plainPicture(form->view, image()->width(), image()->height(), drawn))
                 << "tick " << tick;
             ASSERT_EQ(onScreen(*form), picture()) << "tick " << tick;
         }
