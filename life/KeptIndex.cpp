@@ -101,16 +101,9 @@ void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* worl
     }
     map.dropEmptyTiles();
     map.tightenGrid();
-    StepStore::Kept& kept = store.kept;
-    kept.world = world;
-    kept.head = world->head;
-    kept.tail = tail;
-    kept.count = count;
-    kept.edits = listEdits;
-    kept.flat = false;
+    StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
     kept.spread = map.spread();
-    store.hasKept = true;
     store.lastTiles = {world, world->head, listEdits, count, tilesSpan(store, map.count)};
     // No larger than it needs: a world that has shrunk from a large one
     // gives memory back.

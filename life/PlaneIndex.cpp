@@ -3,7 +3,6 @@
 #include "life/PlaneIndex.h"
 
 #include "life/KeptIndex.h"
-#include "life/ListEdits.h"
 #include "life/PlaneCount.h"
 
 #include <exception>
@@ -114,16 +113,9 @@ void PlaneIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
         return;
     }
     planes_.turn();
-    StepStore::Kept& kept = store_.kept;
-    kept.world = world;
-    kept.head = world->head;
-    kept.tail = tail;
-    kept.count = nextCount_;
-    kept.edits = listEdits;
-    kept.flat = true;
+    StepStore::Kept& kept = store_.keepFor(world, tail, nextCount_, true);
     kept.box = planes_.box();
     kept.live = planes_.live();
-    store_.hasKept = true;
 }
 
 } // namespace engine

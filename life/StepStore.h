@@ -14,6 +14,7 @@
 // a small world's step need not ask the system for pages and clear them.
 #pragma once
 
+#include "life/ListEdits.h"
 #include "life/PlaneBox.h"
 #include "life/StepScratch.h"
 #include "life/TileLayout.h"
@@ -59,6 +60,19 @@ class StepStore {
     };
     bool hasKept = false;
     Kept kept;
+
+    // Keeps the index for the next step of world, whose list now ends at
+    // tail and holds count cells; the caller says how the index lies.
+    Kept& keepFor(const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool flat) {
+        kept.world = world;
+        kept.head = world->head;
+        kept.tail = tail;
+        kept.count = count;
+        kept.edits = listEdits;
+        kept.flat = flat;
+        hasKept = true;
+        return kept;
+    }
 
     // How far the tiles of the last step's generation spread, even where
     // they were not kept: the next step of the same world learns from it
