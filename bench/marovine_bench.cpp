@@ -433,12 +433,27 @@ struct Window {
 // before the first: then each tick steps the generation the last one made, as
 // the running animation does, and its cost is per cell of that generation.
 Row measureTick(Window& window, const Cells& cells, double scale, int reps, int* timedPaints,
-                bool inARow = false) {
+                bool inARow = false, bool redrawOnly = false) {
     TForm_Marovine& form = *window.form;
     form.state.scale = scale;
     Vector2_set(&form.state.offset, 0.0, 0.0);
+    // The picture a first step's tick draws over is the next generation's,
+    // as in the running animation, where one picture follows another: the
+    // window writes and repaints only what changed, and a tick that drew
+    // what was already shown would ask for no repaint at all.
+    Cells next;
+    if (!inARow) {
+        setList(&form.state.current, cells);
+        ConwayLG_step(&form.state.current);
+        next = listOf(form.state.current);
+    }
     Row row;
     for (int r = 0; r < reps; ++r) {
+        if (!inARow) {
+            setList(&form.state.current, next);
+            form.Timer_ConwayLGTimer(nullptr);
+            QCoreApplication::processEvents();
+        }
         if (!inARow || r == 0)
             setList(&form.state.current, cells);
         QCoreApplication::processEvents();
@@ -446,7 +461,7 @@ Row measureTick(Window& window, const Cells& cells, double scale, int reps, int*
         row.walkNs.push_back(walkNsPerCell(form.state.current));
         const int paintsBefore = window.counter.paints;
         const auto start = Clock::now();
-        form.Timer_ConwayLGTimer(form.Timer_ConwayLG);
+        form.Timer_ConwayLGTimer(redrawOnly ? nullptr : form.Timer_ConwayLG);
         // The repaint the tick asks for, of what it changed, as the event
         // loop gives it.
         QCoreApplication::processEvents();
@@ -506,11 +521,25 @@ void tickSection() {
                         row.cost(), row.walks(), row.cellsAfter);
         }
     }
+    for (int n : {10000, 1000000}) {
+        if (std::find(kSizes.begin(), kSizes.end(), n) == kSizes.end())
+            continue;
+        for (double scale : {10.0, 0.3}) {
+            const Row row = measureTick(window, cachedSoup(n), scale,
+                                        repetitions(n) * options.repeat, &paints, false, true);
+            ticks += static_cast<int>(row.costNs.size());
+            std::printf("%9s %6.1f %12.2f %10.3f %12.1f %9.2f %12zu  (redraw alone)\n",
+                        sizeName(n).c_str(), scale, row.walk(), row.cost() * n * 1e-6, row.cost(),
+                        row.walks(), row.cellsAfter);
+        }
+    }
     std::printf(
         "(drawing area %dx%d, offset (0,0), offscreen; scale 10 draws ellipses, 0.3 "
         "points; on picture: cells whose centres land on it; in a row: ten ticks from the "
         "soup, each on the generation the last one made, the medians of the ten, ms/tick at "
-        "the size of the last; %d paint events in %d timed ticks)\n",
+        "the size of the last; redraw alone: the same without the step; every tick but those "
+        "in a row draws over the picture of the soup's next generation; %d paint events in "
+        "%d timed ticks)\n",
         window.form->Image_ConwayLG->width(), window.form->Image_ConwayLG->height(), paints, ticks);
 }
 

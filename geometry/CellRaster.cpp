@@ -35,10 +35,11 @@ CellRaster::CellRaster(const Affine2_t& view, int32_t width, int32_t height, boo
       rows_(view, false, height, ellipses, view.yy * 0.5) {
     usable_ = view.xy == 0 && view.yx == 0 && std::isfinite(view.xx) && std::isfinite(view.xt) &&
               std::isfinite(view.yy) && std::isfinite(view.yt);
+    pixelTables_ = !columns_.pixels.empty() && !rows_.pixels.empty();
 }
 
-CellRaster::Axis::Axis(const Affine2_t& view, bool isX, int32_t pixels, bool ellipses, double half)
-    : view_(view), isX_(isX), pixels_(pixels), ellipses_(ellipses), half_(half) {
+CellRaster::Axis::Axis(const Affine2_t& view, bool isX, int32_t extent, bool ellipses, double half)
+    : view_(view), isX_(isX), extent_(extent), ellipses_(ellipses), half_(half) {
     const double a = isX ? view.xx : view.yy;
     if (!std::isfinite(a))
         return;
@@ -60,11 +61,11 @@ CellRaster::Axis::Axis(const Affine2_t& view, bool isX, int32_t pixels, bool ell
     if (span < kMaxTable) {
         // Without the memory the cells are worked out one by one.
         try {
-            table_.resize(span + 1);
-            known_.assign(span + 1, 0);
+            if (ellipses)
+                bounds_.assign(span + 1, Bounds{1, 0});
+            else
+                pixels.assign(span + 1, -1);
         } catch (const std::bad_alloc&) {
-            table_.clear();
-            known_.clear();
         }
     }
 }
@@ -98,5 +99,5 @@ bool CellRaster::Axis::leftOrAbove(int64_t c) const {
 }
 
 bool CellRaster::Axis::rightOrBelow(int64_t c) const {
-    return bounds(c).low >= pixels_;
+    return bounds(c).low >= extent_;
 }

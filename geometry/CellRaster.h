@@ -28,33 +28,81 @@ class CellRaster {
 
     bool usable() const { return usable_; }
 
-    // For a cell that may show, calls canvas.Ellipse(left, top, right,
-    // bottom) (when cells are ellipses) or canvas.Point(x, y) (when points)
-    // with the very arguments the cell by cell drawing would; for a cell
-    // that cannot show, nothing.
-    template <class Canvas> void drawEllipse(int32_t x, int32_t y, Canvas& canvas) {
-        if (const Bounds* across = columns_.find(x)) {
-            if (const Bounds* down = rows_.find(y))
-                canvas.Ellipse(across->low, down->low, across->high, down->high);
-        }
+    // For each cell that forEach(each) hands to each(x, y) and that may show,
+    // in the same order, calls canvas.Ellipse(left, top, right, bottom) with
+    // the very arguments the cell by cell drawing would; for a cell that
+    // cannot show, nothing. Whether a cell can show is as good as random
+    // when a part of a world shows, which a jump on it would mispredict: the
+    // cells that can show are first gathered without one, a batch at a time.
+    template <class ForEach, class Canvas> void drawEllipses(ForEach&& forEach, Canvas& canvas) {
+        struct Offsets {
+            uint64_t across, down;
+        };
+        constexpr std::size_t kBatch = 256;
+        Offsets batch[kBatch];
+        std::size_t gathered = 0;
+        const uint64_t columnLo = columns_.lo, columnSpan = columns_.span;
+        const uint64_t rowLo = rows_.lo, rowSpan = rows_.span;
+        auto draw = [&] {
+            for (std::size_t i = 0; i < gathered; ++i) {
+                const Bounds& across = columns_.at(batch[i].across);
+                const Bounds& down = rows_.at(batch[i].down);
+                canvas.Ellipse(across.low, down.low, across.high, down.high);
+            }
+            gathered = 0;
+        };
+        forEach([&](int32_t x, int32_t y) {
+            const uint64_t across = static_cast<uint64_t>(int64_t{x}) - columnLo;
+            const uint64_t down = static_cast<uint64_t>(int64_t{y}) - rowLo;
+            batch[gathered] = {across, down};
+            gathered += across <= columnSpan && down <= rowSpan;
+            if (gathered == kBatch)
+                draw();
+        });
+        draw();
     }
-    template <class Canvas> void drawPoint(int32_t x, int32_t y, Canvas& canvas) {
-        if (const Bounds* across = columns_.find(x)) {
-            if (const Bounds* down = rows_.find(y))
-                canvas.Point(across->low, down->low);
+    // The same with canvas.Point(x, y), for cells of a pixel or less, in a
+    // loop that holds the ranges and the tables in its own variables and
+    // tests in one whether a cell's column and row have been worked out.
+    template <class ForEach, class Canvas> void drawPoints(ForEach&& forEach, Canvas& canvas) {
+        if (!pixelTables_) {
+            forEach([&](int32_t x, int32_t y) { drawPoint(x, y, canvas); });
+            return;
         }
+        const uint64_t columnLo = columns_.lo, columnSpan = columns_.span;
+        const uint64_t rowLo = rows_.lo, rowSpan = rows_.span;
+        const int32_t* const columns = columns_.pixels.data();
+        const int32_t* const rows = rows_.pixels.data();
+        forEach([&](int32_t x, int32_t y) {
+            const uint64_t across = static_cast<uint64_t>(int64_t{x}) - columnLo;
+            const uint64_t down = static_cast<uint64_t>(int64_t{y}) - rowLo;
+            if (across > columnSpan || down > rowSpan)
+                return;
+            int32_t column = columns[across], row = rows[down];
+            if ((column | row) < 0) {
+                column = columns_.pixel(across);
+                row = rows_.pixel(down);
+            }
+            canvas.Point(column, row);
+        });
+    }
+    // One cell, as drawPoints does without its tables.
+    template <class Canvas> void drawPoint(int32_t x, int32_t y, Canvas& canvas) {
+        const uint64_t across = columns_.offset(x), down = rows_.offset(y);
+        if (across <= columns_.span && down <= rows_.span)
+            canvas.Point(columns_.pixel(across), rows_.pixel(down));
     }
 
   private:
-    // Of an ellipse, the truncated left and right (or top and bottom); of a
-    // point, its column (or row) in low.
+    // Of an ellipse, the truncated left and right (or top and bottom), which
+    // never cross; of a point, its column (or row) in low.
     struct Bounds {
         int32_t low, high;
     };
 
     class Axis {
       public:
-        Axis(const Affine2_t& view, bool isX, int32_t pixels, bool ellipses, double half);
+        Axis(const Affine2_t& view, bool isX, int32_t extent, bool ellipses, double half);
 
         // The first cell coordinate that can show, as unsigned so that any
         // coordinate minus it is an offset; and the last minus the first. An
@@ -63,23 +111,34 @@ class CellRaster {
         uint64_t lo = uint64_t{1} << 63;
         uint64_t span = 0;
 
-        // The bounds of cell coordinate c, or null when it cannot show.
-        const Bounds* find(int32_t c) {
-            const uint64_t offset = static_cast<uint64_t>(int64_t{c}) - lo;
-            return offset > span ? nullptr : &at(offset);
+        // Of an ellipse at an offset within the span; worked out when first
+        // asked for.
+        const Bounds& at(uint64_t offset) {
+            if (bounds_.empty()) {
+                scratch_ = bounds(coordinate(offset));
+                return scratch_;
+            }
+            Bounds& b = bounds_[offset];
+            if (b.low > b.high)
+                b = bounds(coordinate(offset));
+            return b;
         }
 
-        const Bounds& at(uint64_t offset) {
-            if (offset < known_.size()) {
-                if (!known_[offset]) {
-                    table_[offset] = bounds(coordinate(offset));
-                    known_[offset] = 1;
-                }
-                return table_[offset];
-            }
-            scratch_ = bounds(coordinate(offset));
-            return scratch_;
+        uint64_t offset(int32_t c) const { return static_cast<uint64_t>(int64_t{c}) - lo; }
+
+        // Of a point at an offset within the span, its pixel column (or
+        // row), which lies on the picture; worked out when first asked for.
+        int32_t pixel(uint64_t offset) {
+            if (pixels.empty())
+                return bounds(coordinate(offset)).low;
+            int32_t& known = pixels[offset];
+            if (known < 0)
+                known = bounds(coordinate(offset)).low;
+            return known;
         }
+        // The pixel of each offset of the span, -1 until worked out; none
+        // when the span is too wide or there are ellipses.
+        std::vector<int32_t> pixels;
 
       private:
         int64_t coordinate(uint64_t offset) const { return static_cast<int64_t>(lo + offset); }
@@ -90,14 +149,17 @@ class CellRaster {
 
         const Affine2_t& view_;
         bool isX_;
-        int32_t pixels_;
+        int32_t extent_; // the picture's width (or height)
         bool ellipses_;
         double half_;
-        std::vector<Bounds> table_;
-        std::vector<uint16_t> known_; // not a char type, which any store might change
+        // The ellipse's bounds of each offset of the span, worked out when
+        // first asked for: until then they cross. None when the span is too
+        // wide or there are points.
+        std::vector<Bounds> bounds_;
         Bounds scratch_{};
     };
 
     bool usable_ = false;
     Axis columns_, rows_;
+    bool pixelTables_ = false;
 };

@@ -7,60 +7,80 @@
 // square column by column, top to bottom in each, so for each of the 512
 // patterns a table lists its births in that order:
 //
-//   kSquareBirths.step[pattern]   16 bytes: (column, row) of each birth, in
-//                                 order, then zeros
-//   kSquareBirths.count[pattern]  how many there are (0 .. 8)
+//   kSquareBirths.first[pattern]  64 bytes: (column - 1, row - 1) of the
+//                                 first four births as 32-bit lanes, then
+//                                 zeros, and how many there are (0 .. 8)
+//   kSquareBirths.rest[pattern]   32 bytes: the fifth to the eighth
 //
-// 8.5 KiB in all. The buffer writes the first four births of a pattern
-// without looking at how many there are, and then moves on by the count, so
-// that which births a square holds, as random as the world, costs no jump
-// that the processor must guess; a square with more than four births, rare
-// in any world, takes a second round.
+// 48 KiB in all, of which the few patterns a world meets most use a line
+// each. The buffer writes the first four births of a pattern, two to a
+// vector store, without looking at how many there are, and then moves on
+// by the count, so that which births a square holds, as random as the
+// world, costs no jump that the processor must guess; a square with more
+// than four births, rare in any world, takes a second round.
 #pragma once
 
 #include "life/CellPosition.h"
+#include "life/Processor.h"
 
+#include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if MAROVINE_SSE2
 #include <emmintrin.h>
 #endif
 
 namespace engine {
 
 struct SquareBirthTable {
-    unsigned char step[512][16];
-    unsigned char count[512];
-    constexpr SquareBirthTable() : step(), count() {
+    // (column - 1, row - 1) of each birth as 32-bit lanes, two births to 16
+    // bytes: added to the cell's own position they give the birth's. The
+    // first four births of a pattern, which nearly every square needs, and
+    // their number share a cache line, apart from the rest.
+    struct alignas(64) First {
+        int32_t lanes[8] = {};
+        unsigned char count = 0;
+        unsigned char unused[31] = {};
+    };
+    First first[512];
+    alignas(16) int32_t rest[512][8];
+    constexpr SquareBirthTable() : first(), rest() {
         for (int m = 0; m < 512; ++m) {
             int n = 0;
             for (int column = 0; column < 3; ++column) {
                 for (int row = 0; row < 3; ++row) {
                     // At most eight: the cell's own position is never a birth.
                     if ((m >> (3 * row + column) & 1) && n < 8) {
-                        step[m][2 * n] = static_cast<unsigned char>(column);
-                        step[m][2 * n + 1] = static_cast<unsigned char>(row);
+                        int32_t* lanes = n < 4 ? first[m].lanes + 2 * n : rest[m] + 2 * (n - 4);
+                        lanes[0] = column - 1;
+                        lanes[1] = row - 1;
                         ++n;
                     }
                 }
             }
-            count[m] = static_cast<unsigned char>(n);
+            first[m].count = static_cast<unsigned char>(n);
         }
     }
 };
 inline constexpr SquareBirthTable kSquareBirths{};
 
 // Births as positions, in the order handed out. No more than capacity are
-// kept, even for a list that holds one position twice against the rules;
-// the memory behind slots must have room for capacity + kSlack positions.
+// kept, even for a list that holds one position twice against the rules:
+// between two calls of settle(), up to kRound squares may write past the
+// capacity, and settle() takes the writer back to it, so that a square
+// need not look; the memory behind slots must have room for capacity +
+// kSlack positions.
 class BirthWriter {
   public:
-    static constexpr uint64_t kSlack = 8;
+    static constexpr uint64_t kRound = 64;
+    static constexpr uint64_t kSlack = 8 * kRound;
 
     BirthWriter(uint64_t* slots, uint64_t capacity)
         : first_(slots), next_(slots), end_(slots + capacity) {}
 
-    uint64_t count() const { return static_cast<uint64_t>(next_ - first_); }
+    uint64_t count() const { return static_cast<uint64_t>((next_ < end_ ? next_ : end_) - first_); }
+
+    void settle() { next_ = next_ < end_ ? next_ : end_; }
 
     void put(int32_t x, int32_t y) {
         *next_ = packPosition(x, y);
@@ -72,39 +92,38 @@ class BirthWriter {
     // coordinates, though the cell may lie on their edge: each coordinate is
     // worked out on its own, modulo 2^32.
     void putSquare(uint64_t position, unsigned pattern) {
-        const unsigned n = kSquareBirths.count[pattern];
-        const unsigned char* steps = kSquareBirths.step[pattern];
+        putSquare(position, kSquareBirths.first[pattern]);
+    }
+
+    // The same, with the pattern's entry in the table.
+    void putSquare(uint64_t position, const SquareBirthTable::First& square) {
+        const unsigned n = square.count;
+        const auto pattern = static_cast<std::size_t>(&square - kSquareBirths.first);
         uint64_t* const out = next_;
-#if defined(__SSE2__)
-        // Lanes x - 1, y - 1, x - 1, y - 1: two births to a 16-byte store.
-        const __m128i corner =
-            _mm_add_epi32(_mm_set1_epi64x(static_cast<int64_t>(position)), _mm_set1_epi32(-1));
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i bytes =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps)); // (column, row) pairs
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                         _mm_add_epi32(corner, _mm_unpacklo_epi16(low, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2),
-                         _mm_add_epi32(corner, _mm_unpackhi_epi16(low, zero)));
+#if MAROVINE_SSE2
+        // Lanes x, y, x, y: two births to a 16-byte store.
+        const __m128i here = _mm_set1_epi64x(static_cast<int64_t>(position));
+        const auto* first = reinterpret_cast<const __m128i*>(square.lanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(here, first[0]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2), _mm_add_epi32(here, first[1]));
         if (n > 4) [[unlikely]] {
-            const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
-                             _mm_add_epi32(corner, _mm_unpacklo_epi16(high, zero)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 6),
-                             _mm_add_epi32(corner, _mm_unpackhi_epi16(high, zero)));
+            const auto* rest = reinterpret_cast<const __m128i*>(kSquareBirths.rest[pattern]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_add_epi32(here, rest[0]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 6), _mm_add_epi32(here, rest[1]));
         }
 #else
-        const uint32_t x = static_cast<uint32_t>(position) - 1;
-        const uint32_t y = static_cast<uint32_t>(position >> 32) - 1;
+        const auto x = static_cast<uint32_t>(position);
+        const auto y = static_cast<uint32_t>(position >> 32);
         const unsigned written = n > 4 ? 8 : 4;
-        for (unsigned i = 0; i < written; ++i)
-            out[i] = static_cast<uint32_t>(x + steps[2 * i]) |
-                     uint64_t{static_cast<uint32_t>(y + steps[2 * i + 1])} << 32;
+        for (unsigned i = 0; i < written; ++i) {
+            const int32_t* lanes =
+                i < 4 ? square.lanes + 2 * i : kSquareBirths.rest[pattern] + 2 * (i - 4);
+            out[i] = static_cast<uint32_t>(x + static_cast<uint32_t>(lanes[0])) |
+                     uint64_t{static_cast<uint32_t>(y + static_cast<uint32_t>(lanes[1]))} << 32;
+        }
 #endif
-        // Within the slack behind the end.
-        uint64_t* const next = out + n;
-        next_ = next < end_ ? next : end_;
+        // Past the end only within the slack, until the round is settled.
+        next_ = out + n;
     }
 
   private:

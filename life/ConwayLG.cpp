@@ -1,13 +1,14 @@
 // The public list operations and the step. Cells come from the pool
-// (CellPool.h); the step builds its index of the world (TileIndex.h, or
-// WideIndex.h for the widest neighbourhoods) and then rewrites the list in
-// place (ListRewrite.h).
+// (CellPool.h); the step builds its index of the world (PlaneIndex.h for a
+// dense world of range 1, TileIndex.h, or WideIndex.h for the widest
+// neighbourhoods) and then rewrites the list in place (ListRewrite.h).
 #include "life/ConwayLG.h"
 
 #include "life/CellPool.h"
 #include "life/ListEdits.h"
 #include "life/ListRewrite.h"
 #include "life/ListWalk.h"
+#include "life/PlaneIndex.h"
 #include "life/RuleBounds.h"
 #include "life/TileIndex.h"
 #include "life/TileLayout.h"
@@ -107,12 +108,19 @@ void ConwayLG_step(ConwayLG_t* world) {
         return;
     }
     const engine::RuleBounds bounds = engine::boundsOf(world);
+    const uint64_t editsBefore = listEdits++;
+    if (r == 1) {
+        engine::PlaneIndex index(bounds);
+        if (index.build(world, editsBefore)) {
+            index.commit(world, engine::rewriteList(world, index));
+            return;
+        }
+    }
     if (r <= engine::kMaxTileRange) {
         engine::TileIndex index(r, bounds);
-        index.build(world);
+        index.build(world, editsBefore);
         index.commit(world, engine::rewriteList(world, index));
     } else {
-        ++listEdits;
         engine::WideIndex index(r, bounds);
         index.build(world->head);
         engine::rewriteList(world, index);

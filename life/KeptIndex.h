@@ -1,9 +1,11 @@
 // The index a step leaves for the next step of the same world. After the
-// rewrite the tiles' next words become their live words: the tiles then
-// hold the new generation, and the next step need not walk the list to make
-// them. The record (StepStore::Kept) names the world, its list's head and
-// tail, its length, the listEdits count at the end of the step, and how the
-// tiles lie (how many, the grid's box or the hash).
+// rewrite the tiles' next words become their live words (or, for a world on
+// the planes, the next plane becomes the live one): they then hold the new
+// generation, and the next step need not walk the list to make them. The
+// record (StepStore::Kept) names the world, its list's head and tail, its
+// length, the listEdits count at the end of the step, and how the tiles lie
+// (how many, the grid's box or the hash, the range their rows were found
+// for) or the planes' box.
 //
 // It stands for that world's list only while nothing has touched any list
 // since: every list operation and every step counts in listEdits. It is kept
@@ -19,17 +21,29 @@
 
 namespace engine {
 
-// If the last step left the tiles of this very list (no list edited since
-// editsBefore), map takes them over, *count and *tail are the list's, and
-// the record is spent. Otherwise nothing changes and the answer is false.
+// Whether the last step left its index of this very list: no list edited
+// since editsBefore.
+bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefore);
+
+// The box of the tiles the last step left of this very list (kept or not),
+// as StepStore::TilesSpan tells it; null if the last step did not end on
+// the tiles or a list has been edited since editsBefore.
+const StepStore::TilesSpan* lastTilesFor(const StepStore& store, const ConwayLG_t* world,
+                                         uint64_t editsBefore);
+
+// If the last step left the tiles of this very list, map takes them over,
+// *count and *tail are the list's, and the record is spent. Otherwise
+// nothing changes and the answer is false.
 bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t editsBefore,
               uint64_t* count, ConwayLGCell_t** tail);
 
-// Leaves every tile zero and every slot empty.
+// Leaves nothing kept, every tile zero and every slot empty.
 void forgetKept(StepStore& store);
 
-// After the rewrite, with the list's new last cell and length.
-void keepIndex(StepStore& store, TileMap& map, const ConwayLG_t* world, ConwayLGCell_t* tail,
-               uint64_t count);
+// After the rewrite of a step of this range, with the list's new last cell
+// and length. The tiles' records learn which rows hold cells, and which hold
+// them within range of either edge.
+void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* world,
+               ConwayLGCell_t* tail, uint64_t count);
 
 } // namespace engine

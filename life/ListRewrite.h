@@ -75,13 +75,7 @@ class ListRewriter {
     // on two loads; in a loop of its own, with little else to keep in
     // registers, many of those waits overlap.
     static constexpr unsigned kBatch = 64;
-
-    template <class T> static T* choose(bool first, T* a, T* b) {
-        // Arithmetic, not a jump: which way it goes is as likely as not.
-        const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(first);
-        return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(a) & mask) |
-                                    (reinterpret_cast<uintptr_t>(b) & ~mask));
-    }
+    static_assert(kBatch <= BirthWriter::kRound);
 
     struct Survivors {
         uint64_t count;       // written into slots 0 .. count - 1
@@ -96,42 +90,54 @@ class ListRewriter {
     Survivors read(const Visitor& given, BirthWriter& births) {
         const Visitor visitor = given;
         BirthWriter out = births;
-        uint64_t positions[kBatch];
-        typename Visitor::Spot spots[kBatch];
+        struct Found {
+            uint64_t position;
+            typename Visitor::Spot spot;
+        };
+        Found batch[kBatch];
         ConwayLGCell_t* next = world_->head;
         // The writer stands on the last slot written, at first on a cell
-        // before the head. No more survivors are written than the index
-        // counted, even for a list that holds one position twice against
-        // the rules.
-        ConwayLGCell_t before{0, 0, 0, world_->head};
-        ConwayLGCell_t* written = &before;
-        uint64_t toKeep = survivors_;
+        // before the head.
+        beforeHead_ = ConwayLGCell_t{0, 0, 0, world_->head};
+        ConwayLGCell_t* written = &beforeHead_;
+        uint64_t kept = 0;
         for (uint64_t start = 0; start < oldCount_; start += kBatch) {
-            const unsigned n =
-                static_cast<unsigned>(oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
-            for (unsigned i = 0; i < n; ++i) {
+            const Found* const end =
+                batch + (oldCount_ - start < kBatch ? oldCount_ - start : kBatch);
+            for (Found* f = batch; f != end; ++f) {
                 const uint64_t p = positionOf(next);
-                positions[i] = p;
-                spots[i] = visitor.template locate<kPrefetch>(p);
+                f->position = p;
+                f->spot = visitor.template locate<kPrefetch>(p);
                 next = following(next);
             }
-            for (unsigned i = 0; i < n; ++i) {
-                const uint64_t p = positions[i];
-                const bool lives = visitor.visit(spots[i], p, out);
+            for (const Found* f = batch; f != end; ++f) {
+                const uint64_t p = f->position;
+                const uint64_t lives = visitor.visit(f->spot, p, out);
                 // Written whether or not the cell lives on, and the writer
                 // moved on by whether it does: the slot is behind the reader
                 // and free, and the store costs less than a jump the
                 // processor cannot guess.
-                const bool survives = lives & (toKeep != 0);
                 ConwayLGCell_t* slot = following(written);
                 setPosition(slot, p);
-                written = choose(survives, slot, written);
-                toKeep -= survives;
+                written = pick(lives, slot, written);
+                kept += lives;
             }
+            out.settle();
         }
         births = out;
-        const uint64_t kept = survivors_ - toKeep;
-        return {kept, kept ? written : nullptr};
+        if (kept == 0 || written == &beforeHead_)
+            return {0, nullptr};
+        if (kept > survivors_) [[unlikely]] {
+            // A list that holds one position twice against the rules: no
+            // more survivors are kept than the index counted.
+            if (survivors_ == 0)
+                return {0, nullptr};
+            kept = survivors_;
+            written = world_->head;
+            for (uint64_t i = 1; i < kept; ++i)
+                written = following(written);
+        }
+        return {kept, written};
     }
 
     // Slots 0 .. S+B-1 are turned round by B, each slot swapping its content
@@ -143,15 +149,19 @@ class ListRewriter {
         ConwayLGCell_t* last = kept.last;
         if (births > 0) {
             uint64_t* const buffer = buffer_.data();
-            uint64_t entry = 0;
             ConwayLGCell_t* cell = world_->head;
-            for (uint64_t slot = 0; slot < kept.count + births; ++slot) {
-                const uint64_t p = positionOf(cell);
-                setPosition(cell, buffer[entry]);
-                buffer[entry] = p;
-                entry = entry + 1 == births ? 0 : entry + 1;
-                last = cell;
-                cell = following(cell);
+            // A round of the buffer at a time, so that no entry needs to
+            // know whether it is the last.
+            for (uint64_t left = kept.count + births; left > 0;) {
+                const uint64_t round = left < births ? left : births;
+                for (uint64_t* entry = buffer; entry != buffer + round; ++entry) {
+                    const uint64_t p = positionOf(cell);
+                    setPosition(cell, *entry);
+                    *entry = p;
+                    last = cell;
+                    cell = following(cell);
+                }
+                left -= round;
             }
         }
         if (!last) {
@@ -183,6 +193,7 @@ class ListRewriter {
     const uint64_t births_;
     const uint64_t survivors_;
     ScratchBlock<uint64_t>& buffer_; // the births, in order
+    ConwayLGCell_t beforeHead_{};
 };
 
 // Index: the step's index once built (TileIndex or WideIndex). Answers the

@@ -6,23 +6,49 @@
 // they follow it.
 #pragma once
 
+#include "life/Processor.h"
+#include "life/WorldRecords.h"
+
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
+// What a walk of a whole list finds out besides: its length and last cell.
+struct ListEnds {
+    uint64_t count = 0;
+    ConwayLGCell_t* tail = nullptr;
+};
+
 // The cell after cell. The compiler must not see that the two answers are
-// equal where next points just below: it would then follow next in both
-// cases and the processor would wait on the load again.
+// equal where next points just below: it would then be free to answer next
+// in both cases, and the processor would wait on the load again. So the
+// comparison and its jump are made in assembly, where it cannot look.
 template <class Cell> inline Cell* following(Cell* cell) {
     Cell* next = cell->next;
     Cell* below = cell - 1;
-    if (next == below) {
-#if defined(__GNUC__)
-        __asm__("" : "+r"(below));
-#endif
-        return below;
-    }
+#if MAROVINE_X86_64_ASM
+    __asm__ goto("cmp %0, %1\n\tjne %l[elsewhere]" : : "r"(next), "r"(below) : "cc" : elsewhere);
+    return below;
+elsewhere:
     return next;
+#else
+    return next == below ? below : next;
+#endif
+}
+
+// a where first is not 0, else b, without a jump: for a choice the
+// processor could not guess, which compilers left to themselves may still
+// make by one.
+template <class T> inline T* pick(uint64_t first, T* a, T* b) {
+#if MAROVINE_X86_64_ASM
+    __asm__("test %2, %2\n\tcmovne %1, %0" : "+r"(b) : "r"(a), "r"(first) : "cc");
+    return b;
+#else
+    const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(first != 0);
+    return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(a) & mask) |
+                                (reinterpret_cast<uintptr_t>(b) & ~mask));
+#endif
 }
 
 // Calls visit(cell) for every cell from head to the end, in list order.

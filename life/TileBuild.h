@@ -4,17 +4,13 @@
 // where births can fall are added.
 #pragma once
 
+#include "life/ListWalk.h"
 #include "life/TileMap.h"
 #include "life/WorldRecords.h"
 
 #include <cstdint>
 
 namespace engine {
-
-struct ListEnds {
-    uint64_t count = 0;
-    ConwayLGCell_t* tail = nullptr;
-};
 
 // Every cell of the list from head into its tile, made if missing; the tiles
 // start with every word zero.

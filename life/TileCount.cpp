@@ -2,6 +2,9 @@
 // tiles' words is in TileCount.h.
 #include "life/TileCount.h"
 
+#include "life/BitSlices.h"
+#include "life/SquareCount.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -36,43 +39,6 @@ void addNumber(uint64_t* sum, int slices, const uint64_t* addend, int addendSlic
     }
 }
 
-// Columns whose count is at least value.
-uint64_t atLeast(const uint64_t* sum, int slices, int64_t value) {
-    if (value <= 0)
-        return ~uint64_t{0};
-    if (value >= (int64_t{1} << slices))
-        return 0;
-    uint64_t greater = 0, equal = ~uint64_t{0};
-    for (int s = slices - 1; s >= 0; --s) {
-        if (value >> s & 1) {
-            equal &= sum[s];
-        } else {
-            greater |= equal & sum[s];
-            equal &= ~sum[s];
-        }
-    }
-    return greater | equal;
-}
-
-uint64_t within(const uint64_t* sum, int slices, int64_t lo, int64_t hi) {
-    if (lo > hi)
-        return 0;
-    return atLeast(sum, slices, lo) & ~atLeast(sum, slices, hi + 1);
-}
-
-// std::popcount is a library call where the processor's instruction may not
-// be assumed.
-int bitCount(uint64_t v) {
-#if defined(__POPCNT__)
-    return std::popcount(v);
-#else
-    v = v - ((v >> 1) & 0x5555555555555555ull);
-    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
-#endif
-}
-
 constexpr int bitsFor(int64_t n) {
     return std::bit_width(static_cast<uint64_t>(n));
 }
@@ -81,9 +47,7 @@ constexpr int bitsFor(int64_t n) {
 class TileCounter {
   public:
     TileCounter(TileMap& map, int range, const RuleBounds& bounds)
-        : map_(map), range_(range), bounds_(bounds),
-          classic_(range == 1 && bounds.surviveLo == 3 && bounds.surviveHi == 4 &&
-                   bounds.birthLo == 3 && bounds.birthHi == 3) {}
+        : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)) {}
 
     NextCounts run();
 
@@ -150,47 +114,21 @@ template <bool kClassic> void TileCounter::nextRange1(int32_t t, uint64_t need) 
     const Tile* around[9];
     for (int k = 0; k < 9; ++k)
         around[k] = info.around[k] == kNoTile ? &kEmptyTile : &map_.tiles[info.around[k]];
-    struct RowSum {
-        uint64_t ones, twos;
-    };
-    auto rowSum = [&](int row) {
-        const int band = row < 0 ? 0 : (row >= kTileSide ? 6 : 3);
-        const int y = row & kTileMask;
-        const uint64_t w = around[band]->row[y].live, c = around[band + 1]->row[y].live,
-                       e = around[band + 2]->row[y].live;
-        const uint64_t l = (c << 1) | (w >> (kTileSide - 1));
-        const uint64_t r = (c >> 1) | (e << (kTileSide - 1));
-        const uint64_t lc = l ^ c;
-        return RowSum{lc ^ r, (l & c) | (lc & r)};
+    // Row y of the band of tiles above (0), beside (3) or below (6).
+    auto sumOf = [&](int band, int y) {
+        return rowSum(around[band]->row[y].live, around[band + 1]->row[y].live,
+                      around[band + 2]->row[y].live);
     };
     Tile& tile = map_.tiles[t];
     while (need) {
         const int first = std::countr_zero(need);
         const int end = first + std::countr_one(need >> first);
         need = end >= kTileSide ? 0 : need & (~uint64_t{0} << end);
-        RowSum above = rowSum(first - 1), here = rowSum(first);
+        RowSum above = first == 0 ? sumOf(0, kTileSide - 1) : sumOf(3, first - 1);
+        RowSum here = sumOf(3, first);
         for (int y = first; y < end; ++y) {
-            const RowSum below = rowSum(y + 1);
-            const uint64_t ones = above.ones ^ here.ones ^ below.ones;
-            const uint64_t carry =
-                (above.ones & here.ones) | ((above.ones ^ here.ones) & below.ones);
-            const uint64_t t1 = above.twos ^ here.twos ^ below.twos;
-            const uint64_t m1 = (above.twos & here.twos) | ((above.twos ^ here.twos) & below.twos);
-            const uint64_t twos = t1 ^ carry;
-            const uint64_t c2 = t1 & carry;
-            const uint64_t fours = m1 ^ c2;
-            const uint64_t eights = m1 & c2;
-            const uint64_t live = tile.row[y].live;
-            uint64_t next;
-            if constexpr (kClassic) {
-                // 3 in the square gives a birth or a survivor, 4 a survivor.
-                next = ~eights & ((ones & twos & ~fours) | (live & ~ones & ~twos & fours));
-            } else {
-                const uint64_t sum[4] = {ones, twos, fours, eights};
-                next = (live & within(sum, 4, bounds_.surviveLo, bounds_.surviveHi)) |
-                       (~live & within(sum, 4, bounds_.birthLo, bounds_.birthHi));
-            }
-            tile.row[y].next = next;
+            const RowSum below = y + 1 < kTileSide ? sumOf(3, y + 1) : sumOf(6, 0);
+            tile.row[y].next = nextOf<kClassic>(above, here, below, tile.row[y].live, bounds_);
             above = here;
             here = below;
         }

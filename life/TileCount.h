@@ -15,11 +15,6 @@
 
 namespace engine {
 
-struct NextCounts {
-    uint64_t births = 0;
-    uint64_t cells = 0; // births and survivors
-};
-
 NextCounts countNext(TileMap& map, int range, const RuleBounds& bounds);
 
 } // namespace engine

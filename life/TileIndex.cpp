@@ -25,17 +25,19 @@ TileIndex::~TileIndex() {
         store_.drop();
 }
 
-void TileIndex::build(ConwayLG_t* world) {
-    const uint64_t editsBefore = listEdits++;
+void TileIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
     const std::size_t side = 2 * static_cast<std::size_t>(range_) + 1;
     if (store_.square.size() < side * side)
         store_.square.resize(side * side);
     square_ = store_.square.data();
     if (takeKept(store_, map_, world, editsBefore, &count_, &tail_)) {
-        // The last step's result is this list: its tiles need no walk.
-        findRows(map_, range_, false);
+        // The last step's result is this list: its tiles need no walk, and
+        // their rows are known unless the range has changed since.
+        if (store_.kept.range != range_)
+            findRows(map_, range_, false);
     } else {
         forgetKept(store_);
+        store_.releasePlanes();
         map_.refresh();
         const ListEnds ends = placeList(map_, world->head);
         count_ = ends.count;
@@ -47,11 +49,10 @@ void TileIndex::build(ConwayLG_t* world) {
     const NextCounts next = countNext(map_, range_, bounds_);
     births_ = next.births;
     nextCount_ = next.cells;
-    flat_ = range_ == 1 && planes_.build(map_, store_.planes);
 }
 
 void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
-    keepIndex(store_, map_, world, tail, nextCount_);
+    keepIndex(store_, map_, range_, world, tail, nextCount_);
 }
 
 // The births are the live words of the tiles by now.
@@ -110,47 +111,36 @@ TileRow blankRow{0, 0};
 
 } // namespace
 
-// Without a jump on which edge: any edge cell is as likely as any other.
-// The tiles around are found through the grid, which every look-up keeps in
-// the caches, and only the rows the square reaches are read and written.
-unsigned TileIndex::NearVisitor::claimEdgeBirths(uint64_t position) const {
-    const int32_t x = xOf(position), y = yOf(position);
-    const int lx = x & kTileMask, ly = y & kTileMask;
-    const int64_t slot = int64_t{y >> kTileShift} * width_ + (x >> kTileShift) - origin_;
-    auto rowIn = [&](int dx, int dy, int row, bool reached) -> TileRow* {
-        // Arithmetic, not a jump. A tile at the edge of the grid has none
-        // around it there.
-        const int64_t s = slot + dx + dy * width_;
-        const bool inGrid = static_cast<uint64_t>(s) < slots_;
-        const int32_t a = grid_[inGrid ? s : slot];
-        const uintptr_t absent =
-            uintptr_t{0} - static_cast<uintptr_t>((a == kNoTile) | !inGrid | !reached);
-        const auto there = reinterpret_cast<uintptr_t>(&tiles_[a & ~(a >> 31)].row[row]);
+// Row by row, through the tiles around as the last step linked them,
+// without a jump on which edge: any edge cell is as likely as any other. A
+// row of the square lies in one tile or across two side by side: the word
+// its left column lies in, and the next word to the east, which it may
+// reach into. An absent tile reads as a blank row.
+unsigned TileIndex::NearVisitor::claimEdgeBirths(const TileRow* row, uint64_t position) const {
+    const auto t = static_cast<std::size_t>(reinterpret_cast<const Tile*>(row) - tiles_);
+    const int32_t* around = info_[t].around;
+    const int lx = xOf(position) & kTileMask, ly = yOf(position) & kTileMask;
+    auto rowOf = [&](int32_t a, int y) {
+        const uintptr_t absent = uintptr_t{0} - static_cast<uintptr_t>(a == kNoTile);
+        const auto there = reinterpret_cast<uintptr_t>(&tiles_[a & ~(a >> 31)].row[y]);
         return reinterpret_cast<TileRow*>((there & ~absent) |
                                           (reinterpret_cast<uintptr_t>(&blankRow) & absent));
     };
-    // The square's columns lx - 1 .. lx + 1, as bits of the rows of the
-    // tiles to the west, here and to the east.
-    const int left = lx - 1;
-    const int atWest = left < 0, atEast = left == kTileSide - 2;
-    const int from = left + atWest; // the first column of the square in this tile
-    const uint64_t westMask = uint64_t{static_cast<unsigned>(atWest)} << 63;
-    const uint64_t centreMask = (uint64_t{7} >> atWest) << from;
-    const uint64_t eastMask = static_cast<unsigned>(atEast);
+    // The left column's bit in its word, and how far into the next word
+    // the square reaches (none, or one or two bits).
+    const int shift = (lx - 1) & kTileMask;
+    const uint64_t westMask = uint64_t{7} << shift;
+    const uint64_t eastMask = (uint64_t{7} >> 1) >> (63 - shift);
+    const int column = lx != 0; // the tile of the left column: 0 west, 1 this one
     unsigned pattern = 0;
     for (int k = 0; k < 3; ++k) {
         const int cy = ly - 1 + k;
-        const int dy = (cy >= kTileSide) - (cy < 0);
-        const int row = cy & kTileMask;
-        TileRow* west = rowIn(-1, dy, row, atWest);
-        TileRow* centre = rowIn(0, dy, row, true);
-        TileRow* east = rowIn(1, dy, row, atEast);
-        const uint64_t w = west->live & westMask, c = centre->live & centreMask,
-                       e = east->live & eastMask;
-        west->live &= ~westMask;
-        centre->live &= ~centreMask;
-        east->live &= ~eastMask;
-        const uint64_t bits = w >> 63 | (c >> from) << atWest | e << 2;
+        const int band = 3 * ((cy >> kTileShift) + 1) + column;
+        TileRow* const lo = rowOf(around[band], cy & kTileMask);
+        TileRow* const hi = rowOf(around[band + 1], cy & kTileMask);
+        const uint64_t bits = (lo->live >> shift | (hi->live << 1) << (63 - shift)) & 7;
+        lo->live &= ~westMask;
+        hi->live &= ~eastMask;
         pattern |= static_cast<unsigned>(bits) << (3 * k);
     }
     return pattern;

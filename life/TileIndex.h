@@ -4,22 +4,22 @@
 // last step of the same world (KeptIndex.h), and the next generation worked
 // out from them 64 cells at a time (TileCount.h). The rewrite of the list
 // (ListRewrite.h) then asks it, cell by cell in list order, for the births
-// around a cell and whether the cell survives: the visitors below. For range
-// 1 in a dense world it reads flat planes copied from the tiles
-// (SquarePlanes.h) instead.
+// around a cell and whether the cell survives: the visitors below. A dense
+// world of range 1 is read from flat planes instead (PlaneIndex.h).
 #pragma once
 
 #include "life/BirthOrder.h"
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
 #include "life/RuleBounds.h"
-#include "life/SquarePlanes.h"
+#include "life/SquareRead.h"
 #include "life/StepStore.h"
 #include "life/TileLayout.h"
 #include "life/TileMap.h"
 #include "life/WorldRecords.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -34,10 +34,11 @@ class TileIndex {
     TileIndex& operator=(const TileIndex&) = delete;
 
     // One walk of the list into the tiles, unless the last step left this
-    // world's, then the next generation. Every allocation of the step but
-    // those of the rewrite (new cells, room for the births), which come
-    // before it changes anything, happens here, before the world is touched.
-    void build(ConwayLG_t* world);
+    // world's (no list edited since editsBefore), then the next generation.
+    // Every allocation of the step but those of the rewrite (new cells, room
+    // for the births), which come before it changes anything, happens here,
+    // before the world is touched.
+    void build(ConwayLG_t* world, uint64_t editsBefore);
 
     // After the rewrite, with the list's new last cell: the tiles become the
     // index of the new generation, for the next step of the same world.
@@ -56,7 +57,8 @@ class TileIndex {
     // locate(position) finds the live cell at position in the index;
     // visit(spot, position, births) then puts, x outer and y inner as the
     // designed walk visits them, the births in its square that no earlier
-    // cell put, and tells whether the cell survives. A birth is given out
+    // cell put, and answers 1 where the cell survives, else 0 (or whether it
+    // does). A birth is given out
     // once only; the next words stay whole, for the next step.
 
     // Range 1 with the grid, where the world is too sparse for the planes.
@@ -84,38 +86,38 @@ class TileIndex {
             return row;
         }
 
-        [[gnu::always_inline]] bool visit(Spot row, uint64_t position, BirthWriter& births) const {
+        [[gnu::always_inline]] uint64_t visit(Spot row, uint64_t position,
+                                              BirthWriter& births) const {
             if (!row) [[unlikely]]
-                return false;
+                return 0;
             const int lx = xOf(position) & kTileMask, ly = yOf(position) & kTileMask;
-            unsigned pattern;
-            // One test for both: most cells lie inside their tile. Inside,
-            // the births are claimed whether or not there are any.
+            // One test for both: most cells lie inside their tile, where the
+            // rows above and below are 16 bytes away and the cell's next bit
+            // 8 bytes after its own births.
             if ((static_cast<unsigned>(lx - 1) < kTileSide - 2) &
                 (static_cast<unsigned>(ly - 1) < kTileSide - 2)) [[likely]] {
-                const int shift = lx - 1;
-                const uint64_t above = row[-1].live, here = row[0].live, below = row[1].live;
-                pattern = static_cast<unsigned>((above >> shift & 7) | (here >> shift & 7) << 3 |
-                                                (below >> shift & 7) << 6);
-                const uint64_t keep = ~(uint64_t{7} << shift);
-                row[-1].live = above & keep;
-                row[0].live = here & keep;
-                row[1].live = below & keep;
-            } else {
-                pattern = claimEdgeBirths(position);
+                static_assert(sizeof(TileRow) == 16 && offsetof(TileRow, live) == 0 &&
+                              offsetof(TileRow, next) == 8);
+                const auto left = static_cast<unsigned>(lx - 1);
+                // The bytes of the tile's rows, not of one row's word: the
+                // square reaches the rows on either side.
+                unsigned char* const at = reinterpret_cast<unsigned char*>(row - 1) + left / 8;
+                return claimSquare(at, left % 8, sizeof(TileRow), sizeof(TileRow) + 8, position,
+                                   births);
             }
-            births.putSquare(position, pattern);
-            return (row->next >> lx & 1) != 0;
+            births.putSquare(position, claimEdgeBirths(row, position));
+            return row->next >> lx & 1;
         }
 
       private:
         friend class TileIndex;
-        // For a cell on the edge of its tile: claims the births in its
-        // square, which reaches into the tiles around, and answers them as
-        // three rows of three bits, bit 3 * row + column.
-        unsigned claimEdgeBirths(uint64_t position) const;
+        // For a cell on the edge of its tile, on row: claims the births in
+        // its square, which reaches into the tiles around, and answers them
+        // as three rows of three bits, bit 3 * row + column.
+        unsigned claimEdgeBirths(const TileRow* row, uint64_t position) const;
 
         Tile* tiles_;
+        const TileInfo* info_;
         const int32_t* grid_;
         int64_t width_, origin_;
         uint64_t slots_;
@@ -149,14 +151,10 @@ class TileIndex {
     // Calls read(visitor, prefetching) with the visitor that suits this
     // index, and std::true_type when the tiles are too many for the caches.
     template <class Read> void withVisitor(Read&& read) {
-        if (flat_) {
-            if (planes_.large())
-                read(planes_.visitor(), std::true_type());
-            else
-                read(planes_.visitor(), std::false_type());
-        } else if (range_ == 1 && !map_.hashed) {
+        if (range_ == 1 && !map_.hashed) {
             NearVisitor v;
             v.tiles_ = map_.tiles;
+            v.info_ = map_.info;
             v.grid_ = map_.grid;
             v.width_ = map_.gridW;
             v.origin_ = int64_t{map_.gridY} * map_.gridW + map_.gridX;
@@ -183,8 +181,6 @@ class TileIndex {
     const int uncaught_;
     TileMap map_;
     BirthPosition* square_ = nullptr; // room for the births of one square
-    SquarePlanes planes_;
-    bool flat_ = false; // the rewrite reads the planes rather than the tiles
 
     uint64_t count_ = 0, births_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;

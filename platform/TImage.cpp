@@ -66,6 +66,8 @@ TCanvas::TCanvas(QImage* picture, TPictureMarks* marks) : marks_(marks) {
 }
 
 TCanvas::~TCanvas() {
+    if (plane_)
+        endPlane();
     if (!marks_)
         return;
     auto rect = [](const Box& b) {
@@ -76,13 +78,61 @@ TCanvas::~TCanvas() {
     marks_->changed |= rect(changed_);
 }
 
+bool TCanvas::startPlane() {
+    if (plane_) {
+        plane_->Reset(width_, height_); // the same size again: nothing to allocate
+        return true;
+    }
+    // Without the memory the picture is drawn pixel by pixel.
+    try {
+        marks_->next.Reset(width_, height_);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const TMonoPlane& shown = marks_->shown;
+    before_ = marks_->shownValid && shown.Width() == width_ && shown.Height() == height_ ? &shown
+                                                                                         : nullptr;
+    plane_ = &marks_->next;
+    return true;
+}
+
+void TCanvas::endPlane() {
+    const TMonoPlane::Box written =
+        plane_->Render(before_, reinterpret_cast<uint32_t*>(bits_), stride_);
+    if (!written.empty())
+        changed_.add(written.x0, written.y0, written.x1, written.y1);
+    // The picture is now the plane; where its black lies is not worked out,
+    // as only drawing pixel by pixel asks, which a redraw does not do.
+    drawn_ = Box{0, 0, width_ - 1, height_ - 1};
+    std::swap(marks_->shown, marks_->next);
+    marks_->shownValid = true;
+    plane_ = nullptr;
+    before_ = nullptr;
+}
+
+void TCanvas::Point(int x, int y) {
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
+        return;
+    if (onPlane(pen_, pen_)) {
+        plane_->Span(y, x, x, pen_ == kBlack);
+        return;
+    }
+    row(y)[x] = pen_;
+    note(x, y, x, y, pen_);
+}
+
 void TCanvas::span(int y, int64_t first, int64_t last, QRgb colour) {
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, width_ - 1);
     if (first > last || y < 0 || y >= height_)
         return;
+    if (plane_) {
+        plane_->Span(y, int(first), int(last), colour == kBlack);
+        return;
+    }
     fill(row(y) + first, row(y) + last + 1, colour);
-    note(static_cast<int>(first), y, static_cast<int>(last), y, colour);
+    note(first, y, last, y, colour);
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
@@ -91,6 +141,14 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
     int y1 = static_cast<int>(std::min<int64_t>(int64_t(bottom) - 1, height_ - 1));
     if (x0 > x1 || y0 > y1)
         return;
+    const bool whole = x0 == 0 && y0 == 0 && x1 == width_ - 1 && y1 == height_ - 1;
+    if (marks_ && whole && brush_ == kWhite && startPlane())
+        return;
+    if (onPlane(brush_, brush_)) {
+        for (int y = y0; y <= y1; ++y)
+            span(y, x0, x1, brush_);
+        return;
+    }
     if (marks_ && brush_ == kWhite) {
         // White on white changes nothing: only what was drawn on is cleared.
         const bool coversDrawn = drawn_.empty() || (x0 <= drawn_.x0 && y0 <= drawn_.y0 &&
@@ -149,10 +207,13 @@ static bool nearInteger(double x, bool rounding_up) {
 // a corner plus a fraction; a shape whose every row keeps clear of that, which
 // is all but a handful of widths and heights, is worked out once and moved.
 const TCanvas::Shape& TCanvas::shape(int width, int height) {
+    // Nearly all the cells of a redraw have one shape.
+    if (lastShape_ && lastShape_->width == width && lastShape_->height == height)
+        return *lastShape_;
     for (const Shape& s : shapes_)
         if (s.width == width && s.height == height)
-            return s;
-    Shape s{width, height, true, {}};
+            return *(lastShape_ = &s);
+    Shape s{width, height, true, {}, {}};
     s.rows.reserve(height);
     ellipseRows(0, 0, width, height, 0, height - 1,
                 [&](int64_t, int64_t first, int64_t last, double cx, double half) {
@@ -160,8 +221,39 @@ const TCanvas::Shape& TCanvas::shape(int width, int height) {
                     if (nearInteger(cx - half - 0.5, true) || nearInteger(cx + half - 0.5, false))
                         s.exact = false;
                 });
+    if (width <= 64)
+        for (const auto& [first, last] : s.rows)
+            s.runs.push_back((~uint64_t{0} >> (63 - last)) & (~uint64_t{0} << first));
     shapes_.push_back(std::move(s));
-    return shapes_.back();
+    return *(lastShape_ = &shapes_.back());
+}
+
+// The rows of a shape into the plane: the hot loop of a redraw of cells.
+template <bool black>
+void TCanvas::shapeOnPlane(const Shape& s, int64_t left, int64_t top, int64_t firstRow,
+                           int64_t lastRow) {
+    uint64_t* const words = plane_->Row(0);
+    const std::size_t wordsPerRow = std::size_t(plane_->WordsPerRow());
+    if (!s.runs.empty() && left >= 0 && left + s.width <= width_) {
+        // Within the picture's width: each row is its run of bits, moved.
+        uint64_t* const from = words + (left >> 6);
+        const int shift = int(left & 63);
+        for (int64_t y = firstRow; y <= lastRow; ++y)
+            TMonoPlane::Run<black>(from + std::size_t(y) * wordsPerRow, s.runs[size_t(y - top)],
+                                   shift);
+        return;
+    }
+    const int64_t lastColumn = width_ - 1;
+    for (int64_t y = firstRow; y <= lastRow; ++y) {
+        const auto [first, last] = s.rows[size_t(y - top)];
+        int64_t from = left + first, to = left + last;
+        if (from < 0)
+            from = 0;
+        if (to > lastColumn)
+            to = lastColumn;
+        if (from <= to)
+            TMonoPlane::Span<black>(words + std::size_t(y) * wordsPerRow, int(from), int(to));
+    }
 }
 
 void TCanvas::ellipseCellByCell(int64_t left, int64_t top, int64_t width, int64_t height) {
@@ -189,9 +281,17 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     const int64_t lastRow = std::min<int64_t>(top + height, height_) - 1;
     if (firstRow > lastRow || left >= width_ || left + width <= 0)
         return;
+    onPlane(pen_, brush_);
     constexpr int64_t kLargestShape = 512;
     if (pen_ == brush_ && width <= kLargestShape && height <= kLargestShape) {
         const Shape& s = shape(int(width), int(height));
+        if (s.exact && plane_) {
+            if (brush_ == kBlack)
+                shapeOnPlane<true>(s, left, top, firstRow, lastRow);
+            else
+                shapeOnPlane<false>(s, left, top, firstRow, lastRow);
+            return;
+        }
         if (s.exact) {
             for (int64_t y = firstRow; y <= lastRow; ++y) {
                 const auto [first, last] = s.rows[size_t(y - top)];
@@ -211,6 +311,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 void TImage::SetPicture(const TBitmap& bitmap) {
     picture_ = bitmap.Image();
     marks_.drawn = marks_.changed = picture_.rect();
+    marks_.shownValid = false;
 }
 
 TCanvas TImage::Canvas() {
@@ -218,6 +319,7 @@ TCanvas TImage::Canvas() {
         picture_ = blankPicture(width(), height());
         marks_.drawn = QRect();
         marks_.changed = picture_.rect();
+        marks_.shownValid = false;
     }
     return TCanvas(&picture_, &marks_);
 }
@@ -230,11 +332,16 @@ void TImage::ShowChanges() {
 
 void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    const QRect area = event->rect();
     // Only what the picture does not cover needs the background.
-    const QRegion uncovered = QRegion(event->rect()) - QRegion(picture_.rect());
-    for (const QRect& r : uncovered)
-        painter.fillRect(r, palette().window());
-    painter.drawImage(event->rect(), picture_, event->rect());
+    if (!picture_.rect().contains(area)) {
+        const QRegion uncovered = QRegion(area) - QRegion(picture_.rect());
+        for (const QRect& r : uncovered)
+            painter.fillRect(r, palette().window());
+    }
+    // A picture is in the format of the window's own backing store on the
+    // desktops this runs on (32-bit RGB), so the copy converts nothing.
+    painter.drawImage(area.topLeft(), picture_, area);
 }
 
 namespace {

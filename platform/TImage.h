@@ -3,11 +3,14 @@
 // a copy of the bitmap it was given, so the bitmap may be destroyed after.
 #pragma once
 
+#include "platform/TMonoPlane.h"
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -27,17 +30,25 @@ class TBitmap {
     QImage image_;
 };
 
-// Where a picture may differ from plain white, and what drawing has changed
-// since it was last shown, as boxes of pixels. A white fill then clears only
-// what was drawn on, and a repaint copies only what changed: for a world
-// that covers a corner of the picture, that is the corner.
+// What an image knows of its picture between redraws. Where the picture may
+// differ from plain white, and what drawing has changed since it was last
+// shown, as boxes of pixels: a white fill then clears only what was drawn
+// on, and a repaint copies only what changed. And, while the picture holds
+// black on white that a redraw left, that picture a bit a pixel: the next
+// redraw of black on white is drawn into a plane of bits and written into
+// the picture only where the two differ.
 struct TPictureMarks {
     QRect drawn;   // outside it the picture is white
     QRect changed; // since the picture was last shown
+    TMonoPlane shown;
+    bool shownValid = false; // the picture is exactly shown
+    TMonoPlane next;         // the redraw being drawn; its memory is kept
 };
 
 // Draws into an image with the operations the drawing routine uses, straight
-// into its pixels: a redraw of a million cells is a million short spans. The
+// into its pixels or, on an image's picture cleared whole to white while the
+// pen and brush stay black or white, into a plane of bits that goes into
+// the picture when the canvas ends (or another colour is drawn). The
 // ellipse covers only pixels of left..right-1, top..bottom-1, so cells at
 // whole-number scales touch without overlapping, and never less than one
 // pixel, so no live cell is invisible.
@@ -74,69 +85,123 @@ class TCanvas {
     // Filled with the brush, outlined with the pen.
     void Ellipse(int left, int top, int right, int bottom);
     // Sets one pixel in the pen colour.
-    void Point(int x, int y) {
-        if (set(x, y))
-            note(x, y, x, y, pen_);
+    void Point(int x, int y);
+
+    // Many points in the pen, for a caller with many: calls draw(points)
+    // once, with points.Point(x, y) doing what Point(x, y) does but made for
+    // the canvas's present state, so that the caller's loop holds what it
+    // needs in registers and tests of each point only whether it lies on
+    // the picture.
+    template <class Draw> void Points(Draw&& draw) {
+        if (onPlane(pen_, pen_)) {
+            if (pen_ == kBlack) {
+                PlanePoints<true> points(*plane_);
+                draw(points);
+            } else {
+                PlanePoints<false> points(*plane_);
+                draw(points);
+            }
+            return;
+        }
+        PixelPoints points(*this);
+        draw(points);
     }
 
-    // Points drawn in a run, for a caller with many: the run keeps account
-    // of where they went in its own variables, which the compiler can hold
-    // in registers, and tells the canvas when it ends.
-    class PointRun {
+  private:
+    template <bool black> class PlanePoints {
       public:
-        explicit PointRun(TCanvas& canvas) : canvas_(canvas) {}
-        ~PointRun() {
+        explicit PlanePoints(TMonoPlane& plane)
+            : words_(plane.Row(0)), wordsPerRow_(std::size_t(plane.WordsPerRow())),
+              width_(unsigned(plane.Width())), height_(unsigned(plane.Height())) {}
+        void Point(int x, int y) {
+            if (static_cast<unsigned>(x) < width_ && static_cast<unsigned>(y) < height_)
+                TMonoPlane::Dot<black>(words_ + std::size_t(y) * wordsPerRow_, x);
+        }
+
+      private:
+        uint64_t* words_;
+        std::size_t wordsPerRow_;
+        unsigned width_, height_;
+    };
+
+    // Keeps where its points went and tells the canvas when it ends.
+    class PixelPoints {
+      public:
+        explicit PixelPoints(TCanvas& canvas)
+            : canvas_(canvas), width_(unsigned(canvas.width_)), height_(unsigned(canvas.height_)) {}
+        ~PixelPoints() {
             if (!box_.empty())
                 canvas_.note(box_.x0, box_.y0, box_.x1, box_.y1, canvas_.pen_);
         }
-        PointRun(const PointRun&) = delete;
-        PointRun& operator=(const PointRun&) = delete;
+        PixelPoints(const PixelPoints&) = delete;
+        PixelPoints& operator=(const PixelPoints&) = delete;
         void Point(int x, int y) {
-            if (canvas_.set(x, y))
-                box_.add(x, y, x, y);
+            if (static_cast<unsigned>(x) >= width_ || static_cast<unsigned>(y) >= height_)
+                return;
+            canvas_.row(y)[x] = canvas_.pen_;
+            box_.add(x, y, x, y);
         }
 
       private:
         TCanvas& canvas_;
+        unsigned width_, height_;
         Box box_;
     };
 
-  private:
     // An ellipse's rows, relative to its top left, for a width and height;
     // kept while they are the same wherever the ellipse lies (see Ellipse).
     struct Shape {
         int width, height;
         bool exact;
         std::vector<std::pair<int, int>> rows; // first and last pixel of each row
+        std::vector<uint64_t> runs; // of each row, its pixels as bits, if at most 64 wide
     };
 
+    static constexpr QRgb kWhite = 0xFFFFFFFFu;
+    static constexpr QRgb kBlack = 0xFF000000u;
+    static bool monochrome(QRgb colour) { return colour == kWhite || colour == kBlack; }
+
     QRgb* row(int y) const { return reinterpret_cast<QRgb*>(bits_ + y * stride_); }
-    bool set(int x, int y) {
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
-            return false;
-        row(y)[x] = pen_;
-        return true;
-    }
-    void note(int x0, int y0, int x1, int y1, QRgb colour) {
+    void note(int64_t x0, int64_t y0, int64_t x1, int64_t y1, QRgb colour) {
         changed_.add(x0, y0, x1, y1);
         if (colour != kWhite)
             drawn_.add(x0, y0, x1, y1);
+        if (marks_)
+            marks_->shownValid = false;
     }
     void span(int y, int64_t first, int64_t last, QRgb colour);
     const Shape& shape(int width, int height);
+    template <bool black>
+    void shapeOnPlane(const Shape& s, int64_t left, int64_t top, int64_t firstRow, int64_t lastRow);
     void ellipseCellByCell(int64_t left, int64_t top, int64_t width, int64_t height);
 
-    static constexpr QRgb kWhite = 0xFFFFFFFFu;
+    // The plane of bits: a fill of the whole picture with white starts one,
+    // which then takes every drawing in black or white; drawing in another
+    // colour, or the end of the canvas, writes it into the picture.
+    bool startPlane();
+    // Whether drawing in these colours goes into the plane; if a plane is
+    // being drawn but cannot take them, writes it into the picture first.
+    bool onPlane(QRgb pen, QRgb brush) {
+        if (!plane_)
+            return false;
+        if (monochrome(pen) && monochrome(brush))
+            return true;
+        endPlane();
+        return false;
+    }
+    void endPlane();
 
     TPictureMarks* marks_;
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     int width_ = 0, height_ = 0;
     QRgb brush_ = kWhite;
-    QRgb pen_ = 0xFF000000u;
+    QRgb pen_ = kBlack;
     Box drawn_, changed_;
-    std::vector<Shape> shapes_;
+    std::deque<Shape> shapes_; // which stay where they are as more are added
+    const Shape* lastShape_ = nullptr;
+    TMonoPlane* plane_ = nullptr;        // the plane being drawn, if any
+    const TMonoPlane* before_ = nullptr; // what the picture shows, if known
 };
 
 enum class TMouseButton { Left, Right, Middle };

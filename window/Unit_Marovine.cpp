@@ -112,17 +112,16 @@ void TForm_Marovine::drawCells(TCanvas& canvas) {
     Vector2_applyLinear(&s, view);
     const bool ellipses = s.x > 1.0 && s.y > 1.0;
     CellRaster raster(view, Image_ConwayLG->width(), Image_ConwayLG->height(), ellipses);
+    auto eachCell = [&](auto&& each) {
+        ConwayLG_forEach(&state.current,
+                         [&](const ConwayLGCell_t* cell) { each(cell->x, cell->y); });
+    };
     if (raster.usable() && ellipses) {
-        ConwayLG_forEach(&state.current, [&](const ConwayLGCell_t* cell) {
-            raster.drawEllipse(cell->x, cell->y, canvas);
-        });
+        raster.drawEllipses(eachCell, canvas);
         return;
     }
     if (raster.usable()) {
-        TCanvas::PointRun points(canvas);
-        ConwayLG_forEach(&state.current, [&](const ConwayLGCell_t* cell) {
-            raster.drawPoint(cell->x, cell->y, points);
-        });
+        canvas.Points([&](auto& points) { raster.drawPoints(eachCell, points); });
         return;
     }
     const double halfWidth = s.x * 0.5;

@@ -3,7 +3,6 @@
 #include "geometry/CellRaster.h"
 #include "geometry/Vector2.h"
 #include "geometry/tests/PlainCanvas.h"
-#include "platform/Trunc.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +18,6 @@ constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
-
-// Every cell through the view, as the drawing routine's plain form does.
-void drawCellByCell(PlainCanvas& canvas, const Affine2_t& view, const Cells& cells, bool ellipses) {
-    const double halfWidth = view.xx * 0.5, halfHeight = view.yy * 0.5;
-    for (auto [x, y] : cells) {
-        Vector2_t p;
-        Vector2_set(&p, x, y);
-        Vector2_apply(&p, view);
-        if (ellipses)
-            canvas.Ellipse(Trunc(p.x - halfWidth), Trunc(p.y - halfHeight), Trunc(p.x + halfWidth),
-                           Trunc(p.y + halfHeight));
-        else
-            canvas.Point(Trunc(p.x), Trunc(p.y));
-    }
-}
 
 TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
     struct Case {
@@ -82,18 +66,30 @@ TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
             Vector2_applyLinear(&s, view);
             const bool ellipses = s.x > 1.0 && s.y > 1.0;
             PlainCanvas want(size.width, size.height), got(size.width, size.height);
-            drawCellByCell(want, view, cells, ellipses);
+            want.DrawCells(view, cells);
             CellRaster raster(view, size.width, size.height, ellipses);
             ASSERT_TRUE(raster.usable());
-            for (auto [x, y] : cells) {
-                if (ellipses)
-                    raster.drawEllipse(x, y, got);
-                else
-                    raster.drawPoint(x, y, got);
-            }
+            auto eachCell = [&](auto&& each) {
+                for (auto [x, y] : cells)
+                    each(x, y);
+            };
+            if (ellipses)
+                raster.drawEllipses(eachCell, got);
+            else
+                raster.drawPoints(eachCell, got);
             ASSERT_TRUE(got == want)
                 << "scale " << v.scale << " offset " << v.offsetX << ", " << v.offsetY
                 << " picture " << size.width << "x" << size.height;
+            if (!ellipses) {
+                // A point at a time, as where the tables would be too wide.
+                PlainCanvas single(size.width, size.height);
+                CellRaster again(view, size.width, size.height, ellipses);
+                for (auto [x, y] : cells)
+                    again.drawPoint(x, y, single);
+                ASSERT_TRUE(single == want)
+                    << "one at a time at scale " << v.scale << " offset " << v.offsetX << ", "
+                    << v.offsetY << " picture " << size.width << "x" << size.height;
+            }
         }
     }
 }

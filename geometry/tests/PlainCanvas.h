@@ -3,9 +3,13 @@
 // are held to. White is 0xFFFFFFFF and black 0xFF000000, as in the picture.
 #pragma once
 
+#include "geometry/Vector2.h"
+#include "platform/Trunc.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct PlainCanvas {
@@ -48,6 +52,26 @@ struct PlainCanvas {
             last = std::min<int64_t>(last, width - 1);
             for (int64_t x = first; x <= last; ++x)
                 pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = kBlack;
+        }
+    }
+
+    // Every cell through the view, as the drawing routine's plain form does:
+    // an ellipse when a cell is more than a pixel wide and high, else a point.
+    void DrawCells(const Affine2_t& view, const std::vector<std::pair<int32_t, int32_t>>& cells) {
+        Vector2_t s;
+        Vector2_set(&s, 1.0, 1.0);
+        Vector2_applyLinear(&s, view);
+        const bool ellipses = s.x > 1.0 && s.y > 1.0;
+        const double halfWidth = s.x * 0.5, halfHeight = s.y * 0.5;
+        for (auto [x, y] : cells) {
+            Vector2_t p;
+            Vector2_set(&p, x, y);
+            Vector2_apply(&p, view);
+            if (ellipses)
+                Ellipse(Trunc(p.x - halfWidth), Trunc(p.y - halfHeight), Trunc(p.x + halfWidth),
+                        Trunc(p.y + halfHeight));
+            else
+                Point(Trunc(p.x), Trunc(p.y));
         }
     }
 

@@ -129,6 +129,45 @@ TEST(ConwayLGConsecutiveSteps, SeeEveryChangeMadeBetweenThem) {
     }
 }
 
+// A world spread out enough for the tiles, whose range changes between two
+// steps: the tiles the first step kept found their rows for its range.
+TEST(ConwayLGConsecutiveSteps, SeeTheRangeChangeOnTheTiles) {
+    struct Case {
+        const char* name;
+        Cells start;
+        int32_t from, to;
+    };
+    const Cells farBlock{{3000, 3000}, {3001, 3000}, {3000, 3001}, {3001, 3001}};
+    auto with = [&](Cells cells) {
+        cells.insert(cells.end(), farBlock.begin(), farBlock.end());
+        return cells;
+    };
+    // Still at range 1, with cells one column in from the left edge of
+    // their tile and none on it: at range 2 they bear a birth in the tile
+    // to the west.
+    const Cells twoBlocks{{1, 10}, {2, 10}, {1, 11}, {2, 11}, {1, 13}, {2, 13}, {1, 14}, {2, 14}};
+    const Case cases[] = {
+        {"two blocks by a tile's edge", with(twoBlocks), 1, 2},
+        {"a soup", with(soup(10, 40, 0.4)), 2, 1},
+        {"a soup, wider", with(soup(11, 40, 0.3)), 2, 3},
+    };
+    for (const Case& c : cases) {
+        // The designed steps first, so that nothing but the range changes
+        // between the engine's two.
+        World expected(c.start);
+        expected->range = c.from;
+        ConwayLG_oracleStep(&expected);
+        expected->range = c.to;
+        ConwayLG_oracleStep(&expected);
+        World world(c.start);
+        world->range = c.from;
+        ConwayLG_step(&world);
+        world->range = c.to;
+        ConwayLG_step(&world);
+        EXPECT_EQ(listOf(&world), listOf(&expected)) << c.name;
+    }
+}
+
 TEST(ConwayLGConsecutiveSteps, InterleavedWorldsEachFollowTheirOwnGenerations) {
     const Cells a = soup(8, 40, 0.4), b = soup(9, 40, 0.4, 30, 30);
     const std::vector<Cells> wantA = designed(a, 10), wantB = designed(b, 15);

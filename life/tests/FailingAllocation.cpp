@@ -64,7 +64,7 @@ void allowAllAllocations() {
 
 void releaseStepScratch() {
     engine::StepStore& store = engine::StepStore::instance();
-    engine::ScratchVector<uint64_t>().swap(store.planes);
+    store.releasePlanes();
     engine::ScratchBlock<uint64_t>().swap(store.births);
 }
 

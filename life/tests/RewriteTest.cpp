@@ -76,18 +76,29 @@ TEST(ConwayLGRewrite, SquareBirthsComeInTheDesignedOrder) {
 TEST(ConwayLGRewrite, BirthBufferKeepsNoMoreThanItsCapacity) {
     constexpr uint64_t kCapacity = 5;
     constexpr uint64_t kSentinel = 0xDEADBEEFCAFEF00Dull;
-    uint64_t slots[kCapacity + BirthWriter::kSlack + 1];
-    std::fill(std::begin(slots), std::end(slots), kSentinel);
-    BirthWriter births(slots, kCapacity);
+    // Sentinels past the slack, where a writer that overran it would land.
+    std::vector<uint64_t> slots(kCapacity + BirthWriter::kSlack + 16, kSentinel);
+    auto slackKept = [&] {
+        return std::all_of(slots.begin() + kCapacity + BirthWriter::kSlack, slots.end(),
+                           [&](uint64_t v) { return v == kSentinel; });
+    };
+    BirthWriter births(slots.data(), kCapacity);
     births.putSquare(packPosition(10, 10), 0757); // eight births
     EXPECT_EQ(births.count(), kCapacity);
     births.put(1, 1);
-    births.putSquare(packPosition(20, 20), 0001);
+    // A whole round of full squares runs past the capacity, within the slack.
+    for (uint64_t i = 1; i < BirthWriter::kRound; ++i)
+        births.putSquare(packPosition(20, 20), 0757);
+    EXPECT_EQ(births.count(), kCapacity);
+    EXPECT_TRUE(slackKept());
+    births.settle();
+    births.putSquare(packPosition(30, 30), 0757);
+    births.put(2, 2);
     EXPECT_EQ(births.count(), kCapacity);
     const Cells first = designedOrder(10, 10, 0757);
     for (uint64_t i = 0; i < kCapacity; ++i)
         EXPECT_EQ(slots[i], packPosition(first[i].first, first[i].second)) << i;
-    EXPECT_EQ(slots[kCapacity + BirthWriter::kSlack], kSentinel);
+    EXPECT_TRUE(slackKept());
 }
 
 // A stand-in for the step's index: each cell's fate and births read from a
@@ -220,7 +231,7 @@ TEST(ConwayLGRewrite, DenseAndSparseWorldsBothGiveTheDesignedList) {
             ConwayLG_step(&engine);
             ConwayLG_oracleStep(&designed);
             ASSERT_EQ(listOf(&engine), listOf(&designed)) << c.name << ", generation " << g;
-            EXPECT_EQ(!engine::StepStore::instance().planes.empty(), c.planes)
+            EXPECT_EQ(engine::StepStore::instance().planes.size() != 0, c.planes)
                 << c.name << ", generation " << g;
         }
     }

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -56,23 +58,47 @@ TEST(Drawing, EllipsesKeptByShapeMatchTheRowByRowRule) {
 }
 
 struct Op {
-    enum Kind { kFillWhite, kFillBlack, kEllipse, kPoint } kind;
+    enum Kind {
+        kFillWhite,
+        kFillBlack,
+        kFillGrey,
+        kEllipse,
+        kRing, // black outline, white inside
+        kPoint,
+        kWhitePoint,
+        kPoints,     // ten in a run, a + i c, b + i d
+        kWhitePoints // the same in white
+    } kind;
     int a, b, c = 0, d = 0;
 };
 
 void apply(TCanvas& canvas, const Op& op) {
-    canvas.SetPen(Qt::black);
-    canvas.SetBrush(op.kind == Op::kFillWhite ? QColor(255, 255, 255) : QColor(Qt::black));
+    const QColor white(255, 255, 255), grey(128, 128, 128), black(Qt::black);
+    const bool whitePen = op.kind == Op::kWhitePoint || op.kind == Op::kWhitePoints;
+    canvas.SetPen(whitePen ? white : black);
+    canvas.SetBrush(op.kind == Op::kFillWhite || op.kind == Op::kRing ? white
+                    : op.kind == Op::kFillGrey                        ? grey
+                                                                      : black);
     switch (op.kind) {
     case Op::kFillWhite:
     case Op::kFillBlack:
+    case Op::kFillGrey:
         canvas.FillRect(op.a, op.b, op.c, op.d);
         break;
     case Op::kEllipse:
+    case Op::kRing:
         canvas.Ellipse(op.a, op.b, op.c, op.d);
         break;
     case Op::kPoint:
+    case Op::kWhitePoint:
         canvas.Point(op.a, op.b);
+        break;
+    case Op::kPoints:
+    case Op::kWhitePoints:
+        canvas.Points([&](auto& points) {
+            for (int i = 0; i < 10; ++i)
+                points.Point(op.a + i * op.c, op.b + i * op.d);
+        });
         break;
     }
 }
@@ -111,7 +137,7 @@ TEST(Drawing, CanvasThatKeepsAccountDrawsAsOneThatDoesNot) {
         {{Op::kFillWhite, 0, 0, 60, 40}},
     };
     QImage kept = white(60, 40), plain = white(60, 40);
-    TPictureMarks marks{QRect(), QRect()};
+    TPictureMarks marks;
     for (std::size_t i = 0; i < redraws.size(); ++i) {
         const QImage before = kept;
         marks.changed = QRect();
@@ -131,6 +157,98 @@ TEST(Drawing, CanvasThatKeepsAccountDrawsAsOneThatDoesNot) {
         EXPECT_TRUE(marks.changed.contains(differing(before, kept)) ||
                     differing(before, kept).isEmpty())
             << "redraw " << i;
+    }
+}
+
+// Redraws as the window makes them, a white fill of the whole picture and
+// then black cells, go into the plane of bits and reach the picture only
+// where they differ from the last; anything else on the way is drawn pixel
+// by pixel. Either way the picture is the plain canvas's, and a repaint of
+// what the marks say changed shows all of it: for redraws that stay on the
+// plane, exactly the rows that changed and their groups of eight pixels.
+TEST(Drawing, RedrawsOnThePlaneDrawAsPixelByPixelAndChangeOnlyWhatDiffers) {
+    const int w = 150, h = 90;
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> x(-20, w + 20), y(-20, h + 20), size(1, 30), step(-3, 3);
+    std::uniform_int_distribution<int> kind(0, 99);
+    QImage kept = white(w, h), plain = white(w, h);
+    TPictureMarks marks;
+    for (int redraw = 0; redraw < 300; ++redraw) {
+        std::vector<Op> ops;
+        // Mostly the window's own redraw; now and then one that begins
+        // elsewhere, so the plane starts from a picture it does not know.
+        const int start = kind(rng);
+        if (start < 85)
+            ops.push_back({Op::kFillWhite, 0, 0, w, h});
+        else if (start < 90)
+            ops.push_back({Op::kFillWhite, -5, -5, w + 5, h + 5});
+        else if (start < 95)
+            ops.push_back({Op::kFillWhite, 10, 10, w - 10, h - 10});
+        else if (start < 97)
+            ops.push_back({Op::kFillBlack, 0, 0, w, h});
+        else if (start < 99)
+            ops.push_back({Op::kFillGrey, 0, 0, w, h});
+        bool onPlaneOnly = start < 90;
+        // Now and then a redraw that is the same as the last, or empty.
+        const int cells = redraw % 7 == 0 ? 0 : 1 + kind(rng) % 40;
+        for (int i = 0; i < cells; ++i) {
+            const int k = kind(rng), left = x(rng), top = y(rng);
+            const int right = left + size(rng), bottom = top + size(rng);
+            if (k < 45)
+                ops.push_back({Op::kEllipse, left, top, right, bottom});
+            else if (k < 50)
+                ops.push_back({Op::kEllipse, left, top, left + 70 + size(rng), bottom + 40});
+            else if (k < 55)
+                ops.push_back({Op::kEllipse, left, top, left + 600, top + 520}); // no kept shape
+            else if (k < 60)
+                ops.push_back({Op::kRing, left, top, right, bottom});
+            else if (k < 75)
+                ops.push_back({Op::kPoint, left, top});
+            else if (k < 80)
+                ops.push_back({Op::kWhitePoint, left, top});
+            else if (k < 88)
+                ops.push_back({Op::kPoints, left, top, step(rng), step(rng)});
+            else if (k < 90)
+                ops.push_back({Op::kWhitePoints, left, top, step(rng), step(rng)});
+            else if (k < 94)
+                ops.push_back({Op::kFillBlack, left, top, right, bottom});
+            else if (k < 97)
+                ops.push_back({Op::kFillWhite, left, top, right, bottom});
+            else if (k < 98)
+                ops.push_back({Op::kFillWhite, 0, 0, w, h}); // the plane begins again
+            else {
+                ops.push_back({Op::kFillGrey, left, top, right, bottom});
+                onPlaneOnly = false;
+            }
+        }
+        if (redraw % 7 == 1 && redraw > 1)
+            ops = {{Op::kFillWhite, 0, 0, w, h}}; // empties the picture
+        const QImage before = kept;
+        const bool known = marks.shownValid;
+        marks.changed = QRect();
+        {
+            TCanvas canvas(&kept, &marks);
+            for (const Op& op : ops)
+                apply(canvas, op);
+        }
+        {
+            TCanvas canvas(&plain);
+            for (const Op& op : ops)
+                apply(canvas, op);
+        }
+        ASSERT_EQ(kept, plain) << "redraw " << redraw;
+        const QRect changed = differing(before, kept);
+        ASSERT_TRUE(marks.drawn.contains(nonWhite(kept)) || nonWhite(kept).isEmpty())
+            << "redraw " << redraw;
+        ASSERT_TRUE(marks.changed.contains(changed) || changed.isEmpty()) << "redraw " << redraw;
+        if (onPlaneOnly && known) {
+            const QRect groups =
+                changed.isEmpty()
+                    ? QRect()
+                    : QRect(QPoint(changed.left() / 8 * 8, changed.top()),
+                            QPoint(std::min(changed.right() / 8 * 8 + 7, w - 1), changed.bottom()));
+            ASSERT_EQ(marks.changed, groups) << "redraw " << redraw;
+        }
     }
 }
 

@@ -220,19 +220,19 @@ TEST_F(CommandsTest, ZeroWaitTicksAsFastAsTheLoopAllows) {
     EXPECT_GE(left, 3); // a dozen generations or more in 300 ms
 }
 
-// Sees the image's paint events, and whether each shows the picture that
-// the last tick drew.
+// Keeps the picture as it was at the image's last paint event: what the
+// screen shows, as a repaint shows every change asked for before it. A tick
+// whose picture did not change asks for no repaint; the screen shows it.
 class PaintWatch : public QObject {
   public:
     explicit PaintWatch(TImage* image) : image_(image) { image->installEventFilter(this); }
     ~PaintWatch() override { image_->removeEventFilter(this); }
-    QImage drawn; // the picture the last tick left
-    bool shown = false;
+    QImage painted;
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && image_->Picture() == drawn)
-            shown = true;
+        if (event->type() == QEvent::Paint)
+            painted = image_->Picture();
         return false;
     }
 
@@ -247,13 +247,13 @@ TEST_F(CommandsTest, AtZeroWaitEveryTickIsPaintedBeforeTheNext) {
     PaintWatch watch(image());
     QEventLoop loop; // as the program's own
     int ticks = 0, unseen = 0;
+    QImage drawn; // the picture the last tick left
     const auto tick = form->Timer_ConwayLG->OnTimer;
     form->Timer_ConwayLG->OnTimer = [&](QObject* sender) {
-        if (ticks > 0 && !watch.shown)
+        if (ticks > 0 && watch.painted != drawn)
             ++unseen;
         tick(sender);
-        watch.drawn = picture();
-        watch.shown = false;
+        drawn = picture();
         if (++ticks == 50)
             loop.quit();
     };

@@ -1,6 +1,7 @@
 // The window as it starts, draws and ticks.
 #include "window/tests/WindowFixture.h"
 
+#include "geometry/tests/PlainCanvas.h"
 #include "platform/TApplication.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -310,6 +312,77 @@ TEST_F(WindowTest, TickDrawsThenStepsAndOtherSendersNeverStep) {
     }
     EXPECT_TRUE(black(214, 204));
     form->Timer_ConwayLG->SetEnabled(false);
+}
+
+// What the screen shows of the drawing area: the window's pixels as the
+// platform holds them, after the repaint that the last redraw asked for.
+QImage onScreen(TForm_Marovine& form) {
+    QCoreApplication::processEvents();
+    const QPoint at = form.Image_ConwayLG->mapTo(&form, QPoint(0, 0));
+    return form.screen()
+        ->grabWindow(form.winId(), at.x(), at.y(), form.Image_ConwayLG->width(),
+                     form.Image_ConwayLG->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage plainPicture(const Affine2_t& view, int width, int height, const std::vector<Cell>& cells) {
+    PlainCanvas canvas(width, height);
+    canvas.DrawCells(view, cells);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, canvas.at(x, y));
+    return image;
+}
+
+// Each tick, from one world and view to the next, leaves the picture that
+// drawing every cell by the plain rule gives, and its repaint leaves that
+// picture on the screen, though it writes and repaints only what changed.
+TEST_F(WindowTest, EveryTickShowsThePlainRulesPictureOnScreen) {
+    std::vector<Cell> soup;
+    for (int i = 0; i < 3000; ++i)
+        soup.emplace_back((i * 7919) % 181 - 90, (i * 104729) % 173 - 86);
+    std::sort(soup.begin(), soup.end());
+    soup.erase(std::unique(soup.begin(), soup.end()), soup.end());
+    std::vector<Cell> edgeGlider; // crosses the right edge, where a row ends mid-word
+    for (Cell c : std::vector<Cell>{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}})
+        edgeGlider.emplace_back(c.first + 19, c.second - 5);
+    struct Case {
+        const char* what;
+        double scale;
+        Vector2_t offset;
+        std::vector<Cell> cells;
+        int ticks;
+    };
+    const std::vector<Case> cases = {
+        {"R-pentomino", 10, {0, 0}, {{0, -1}, {1, -1}, {-1, 0}, {0, 0}, {0, 1}}, 40},
+        {"soup as points", 0.3, {0, 0}, soup, 6},
+        {"soup at 1", 1, {10, -20}, soup, 4},
+        {"soup as ellipses", 2.5, {0, 0}, soup, 4},
+        {"glider across the edge", 10, {0.5, 0}, edgeGlider, 12},
+        {"wide cells", 70, {0, 0}, {{0, -1}, {1, -1}, {-1, 0}, {0, 0}, {0, 1}}, 3},
+        {"cells wider than the area", 600, {0, 0}, {{0, 0}, {1, 1}}, 2},
+        {"mirrored", -3, {5, 5}, soup, 3},
+        {"empty", 10, {0, 0}, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->state.scale = c.scale;
+        form->state.offset = c.offset;
+        setCells(&form->state.current, c.cells);
+        for (int tick = 0; tick < c.ticks; ++tick) {
+            const std::vector<Cell> drawn = cellsOf(form->state.current);
+            form->Timer_ConwayLGTimer(form->Timer_ConwayLG);
+            ASSERT_EQ(picture(),
+                      plainPicture(form->view, image()->width(), image()->height(), drawn))
+                << "tick " << tick;
+            ASSERT_EQ(onScreen(*form), picture()) << "tick " << tick;
+        }
+        // The same picture again asks for nothing and leaves the screen as it is.
+        redraw();
+        ASSERT_EQ(onScreen(*form), picture());
+    }
 }
 
 TEST_F(WindowTest, RedrawKeepsTheTimerEnabledStateAndRestartsItsCount) {

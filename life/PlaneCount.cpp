@@ -1,0 +1,138 @@
+// Counting the next generation of the planes; what it leaves where is in
+// PlaneCount.h.
+#include "life/PlaneCount.h"
+
+#include "life/BitSlices.h"
+#include "life/Processor.h"
+#include "life/SquareCount.h"
+
+#include <cstdint>
+
+#if MAROVINE_SSE2
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+namespace {
+
+// One column of words at a time, from the top row down, so that each row's
+// sum is worked out once and kept in registers for the three rows it
+// counts in. The words beside a column and the rows above and below the box
+// are padding where they lie outside it.
+template <bool kClassic> NextCounts count(Planes& planes, const RuleBounds& bounds) {
+    const PlaneBox& box = planes.box();
+    const int64_t lineWords = box.lineWords(), stride = 2 * lineWords;
+    const uint64_t* const live = planes.liveRow(0);
+    uint64_t* const next = planes.nextRow(0);
+    uint64_t births = 0, cells = 0;
+    for (int64_t k = 0; k < box.words; ++k) {
+        const uint64_t* at = live + k;
+        RowSum above{0, 0};
+        RowSum here = rowSum(at[-1], at[0], at[1]);
+        for (int64_t y = 0; y < box.rows; ++y) {
+            const uint64_t* below = at + stride;
+            const RowSum sum = rowSum(below[-1], below[0], below[1]);
+            const uint64_t cellsNext = nextOf<kClassic>(above, here, sum, at[0], bounds);
+            const uint64_t birthsNext = cellsNext & ~at[0];
+            uint64_t* const word = next + y * stride + k;
+            word[0] = cellsNext;
+            word[lineWords] = birthsNext;
+            births += static_cast<uint64_t>(bitCount(birthsNext));
+            cells += static_cast<uint64_t>(bitCount(cellsNext));
+            above = here;
+            here = sum;
+            at = below;
+        }
+    }
+    return {births, cells};
+}
+
+#if MAROVINE_SSE2
+// The classic rule two columns at a time, one to each 64-bit lane: the
+// same sums as rowSum and nextOf, and the counts of both words in the lanes
+// of an accumulator. The box has an even number of columns of words, so
+// that the pairs cover it, the last one reaching the padding word beside.
+struct Sums {
+    __m128i ones, twos, centre;
+};
+
+inline __m128i at2(const uint64_t* word) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(word));
+}
+
+inline Sums rowSums(const uint64_t* word) {
+    const __m128i c = at2(word), w = at2(word - 1), e = at2(word + 1);
+    const __m128i l = _mm_or_si128(_mm_slli_epi64(c, 1), _mm_srli_epi64(w, 63));
+    const __m128i r = _mm_or_si128(_mm_srli_epi64(c, 1), _mm_slli_epi64(e, 63));
+    const __m128i lc = _mm_xor_si128(l, c);
+    return {_mm_xor_si128(lc, r), _mm_or_si128(_mm_and_si128(l, c), _mm_and_si128(lc, r)), c};
+}
+
+inline __m128i bitCounts(__m128i v) {
+    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+    v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
+    v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi64(v, 2), m2));
+    v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), m4);
+    return _mm_sad_epu8(v, _mm_setzero_si128());
+}
+
+NextCounts countClassicInPairs(Planes& planes) {
+    const PlaneBox& box = planes.box();
+    const int64_t lineWords = box.lineWords(), stride = 2 * lineWords;
+    const uint64_t* const live = planes.liveRow(0);
+    uint64_t* const next = planes.nextRow(0);
+    __m128i births = _mm_setzero_si128(), cells = _mm_setzero_si128();
+    for (int64_t k = 0; k < box.words; k += 2) {
+        const uint64_t* at = live + k;
+        Sums above{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        Sums here = rowSums(at);
+        for (int64_t y = 0; y < box.rows; ++y) {
+            at += stride;
+            const Sums below = rowSums(at);
+            const __m128i ones = _mm_xor_si128(_mm_xor_si128(above.ones, here.ones), below.ones);
+            const __m128i ah = _mm_xor_si128(above.ones, here.ones);
+            const __m128i carry =
+                _mm_or_si128(_mm_and_si128(above.ones, here.ones), _mm_and_si128(ah, below.ones));
+            const __m128i at2s = _mm_xor_si128(above.twos, here.twos);
+            const __m128i t1 = _mm_xor_si128(at2s, below.twos);
+            const __m128i m1 =
+                _mm_or_si128(_mm_and_si128(above.twos, here.twos), _mm_and_si128(at2s, below.twos));
+            const __m128i twos = _mm_xor_si128(t1, carry);
+            const __m128i c2 = _mm_and_si128(t1, carry);
+            const __m128i fours = _mm_xor_si128(m1, c2);
+            const __m128i eights = _mm_and_si128(m1, c2);
+            // 3 in the square gives a birth or a survivor, 4 a survivor.
+            const __m128i three = _mm_andnot_si128(fours, _mm_and_si128(ones, twos));
+            const __m128i four =
+                _mm_and_si128(_mm_andnot_si128(_mm_or_si128(ones, twos), fours), here.centre);
+            const __m128i cellsNext = _mm_andnot_si128(eights, _mm_or_si128(three, four));
+            const __m128i birthsNext = _mm_andnot_si128(here.centre, cellsNext);
+            uint64_t* const word = next + y * stride + k;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(word), cellsNext);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(word + lineWords), birthsNext);
+            births = _mm_add_epi64(births, bitCounts(birthsNext));
+            cells = _mm_add_epi64(cells, bitCounts(cellsNext));
+            above = here;
+            here = below;
+        }
+    }
+    uint64_t b[2], c[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b), births);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c), cells);
+    return {b[0] + b[1], c[0] + c[1]};
+}
+#endif
+
+} // namespace
+
+NextCounts countPlanes(Planes& planes, const RuleBounds& bounds) {
+    if (!isClassic(1, bounds))
+        return count<false>(planes, bounds);
+#if MAROVINE_SSE2
+    return countClassicInPairs(planes);
+#else
+    return count<true>(planes, bounds);
+#endif
+}
+
+} // namespace engine

@@ -1,0 +1,121 @@
+// The planes' index put together: taken over or placed from the list, laid
+// out round the cells with room to spare, counted and kept.
+#include "life/PlaneIndex.h"
+
+#include "life/KeptIndex.h"
+#include "life/PlaneCount.h"
+
+#include <exception>
+
+namespace engine {
+namespace {
+
+// A world keeps to the planes while its cells span no more than this many
+// positions a cell, and some besides: beyond, counting every position costs
+// more than the tiles, which count only where cells are. A world comes to
+// the planes only well inside that, so that one on the edge does not go to
+// and fro.
+constexpr double kStayReach = 32, kStaySlack = 8192;
+constexpr double kEnterReach = 16, kEnterSlack = 4096;
+
+// Empty positions kept round the cells besides the one their births need,
+// so that a world that grows is laid out anew only now and then.
+constexpr int64_t kRoom = 16;
+
+} // namespace
+
+PlaneIndex::PlaneIndex(const RuleBounds& bounds)
+    : store_(StepStore::instance()), bounds_(bounds), uncaught_(std::uncaught_exceptions()),
+      planes_(store_.planes, PlaneBox{}, 0) {}
+
+PlaneIndex::~PlaneIndex() {
+    if (std::uncaught_exceptions() > uncaught_)
+        store_.drop();
+}
+
+bool PlaneIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
+    // A world that was on the tiles, kept or not, comes back to the planes
+    // only once the whole box of its tiles would: placing a sparse list only
+    // to find it too sparse would clear a plane over its box at every step.
+    const StepStore::TilesSpan* onTiles = lastTilesFor(store_, world, editsBefore);
+    if (onTiles &&
+        onTiles->positions > kEnterReach * static_cast<double>(onTiles->count) + kEnterSlack)
+        return false;
+    const bool kept = keptFor(store_, world, editsBefore);
+    const bool fresh = !(kept && store_.kept.flat);
+    if (fresh) {
+        forgetKept(store_);
+        ListEnds ends;
+        if (!planes_.place(world->head, ends)) {
+            store_.releasePlanes();
+            return false;
+        }
+        count_ = ends.count;
+        tail_ = ends.tail;
+    } else {
+        const StepStore::Kept& record = store_.kept;
+        planes_.adopt(record.box, record.live);
+        count_ = record.count;
+        tail_ = record.tail;
+        store_.hasKept = false;
+    }
+    if (!fit(fresh)) {
+        store_.releasePlanes();
+        return false;
+    }
+    store_.releaseTiles();
+    const NextCounts next = countPlanes(planes_, bounds_);
+    births_ = next.births;
+    nextCount_ = next.cells;
+    return true;
+}
+
+// Whether the world is dense enough for the planes, and if so the box laid
+// out round its cells, unless it already holds them and is not much larger.
+bool PlaneIndex::fit(bool fresh) {
+    const CellExtent e = planes_.extent();
+    if (e.x1 < e.x0)
+        return false;
+    const double reach = fresh ? kEnterReach : kStayReach;
+    const double slack = fresh ? kEnterSlack : kStaySlack;
+    if (e.positions() > reach * static_cast<double>(count_) + slack)
+        return false;
+    const PlaneBox need = boxAround(e.x0 - 1, e.x1 + 1, e.y0 - 1, e.y1 + 1);
+    const PlaneBox& box = planes_.box();
+    const bool holds = need.x0 >= box.x0 && need.y0 >= box.y0 &&
+                       need.x0 + 64 * need.words <= box.x0 + 64 * box.words &&
+                       need.y0 + need.rows <= box.y0 + box.rows;
+    // A box grown while the list was placed may have grown far too large;
+    // one kept from step to step is laid out again only when it has.
+    const double most =
+        fresh ? 1.25 * need.positions() + kEnterSlack : 2 * need.positions() + kEnterSlack;
+    if (!holds || box.positions() > most)
+        planes_.layOut(
+            boxAround(e.x0 - 1 - kRoom, e.x1 + 1 + kRoom, e.y0 - 1 - kRoom, e.y1 + 1 + kRoom));
+    return true;
+}
+
+PlaneIndex::Visitor PlaneIndex::visitor() {
+    const PlaneBox& box = planes_.box();
+    Visitor v;
+    v.first_ = reinterpret_cast<unsigned char*>(planes_.birthsRow(-1));
+    v.x0_ = box.x0;
+    v.y0_ = box.y0;
+    v.width_ = static_cast<uint64_t>(64 * box.words);
+    v.height_ = static_cast<uint64_t>(box.rows);
+    v.pairBytes_ = static_cast<uint64_t>(2 * box.lineWords()) * sizeof(uint64_t);
+    return v;
+}
+
+void PlaneIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
+    if (nextCount_ == 0) {
+        store_.releasePlanes();
+        return;
+    }
+    planes_.turn();
+    StepStore::Kept& kept = store_.keepFor(world, tail, nextCount_, true);
+    kept.box = planes_.box();
+    kept.live = planes_.live();
+}
+
+} // namespace engine

@@ -1,0 +1,114 @@
+// Dense worlds of range 1 are read from flat planes over their box: the box
+// is found while the list is walked in, laid out again as the world moves,
+// and given up for the tiles when the world spreads out, and taken up again
+// when it gathers. Each case is held to the designed walks at every
+// generation, and to the road it should take.
+#include "life/ConwayLG.h"
+#include "life/ConwayLG_oracle.h"
+#include "life/StepStore.h"
+#include "life/tests/WorldHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Road { planes, tiles };
+
+// The road the last step took, as the index it left for the next one shows.
+Road roadTaken() {
+    const engine::StepStore& store = engine::StepStore::instance();
+    return store.hasKept && store.kept.flat ? Road::planes : Road::tiles;
+}
+
+Cells join(Cells a, const Cells& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Cells kGlider{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+
+Cells block(int32_t x, int32_t y) {
+    return {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+}
+
+TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
+    struct Case {
+        const char* name;
+        Cells start;
+        int generations;
+        Road first, last; // after the first step and after the last
+        bool moves;       // the box is laid out somewhere else on the way
+    };
+    // A soup in row order, whose first cells span only its top rows.
+    Cells rows = soup(21, 80, 0.4);
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    // Far more cells than the first ones sampled, the later ones further out.
+    const Cells outward = join(soup(22, 60, 0.5), soup(23, 60, 0.5, 60, 60));
+    // Three cells on a diagonal leave their middle one, which then dies: one
+    // to a tile, in a row a hundred tiles long.
+    Cells diagonals;
+    for (int32_t i = 0; i < 100; ++i)
+        for (int32_t d = 0; d < 3; ++d)
+            diagonals.push_back({200 + 70 * i + d, 3000 + d});
+    const Case cases[] = {
+        // Read through the tiles throughout, squares across their edges
+        // and corners among them: found through the grid, and through the
+        // hash where the block lies too far off for a grid.
+        {"a soup astride four tiles and a block off to the side",
+         join(soup(25, 60, 0.4, -30, -30), block(3000, 3000)), 12, Road::tiles, Road::tiles, false},
+        {"a soup astride four tiles and a block far off",
+         join(soup(26, 60, 0.4, -30, -30), block(100000, 100000)), 12, Road::tiles, Road::tiles,
+         false},
+        {"a soup in row order", rows, 3, Road::planes, Road::planes, false},
+        {"cells beyond the first ones", outward, 3, Road::planes, Road::planes, false},
+        {"a glider flying out of its box", kGlider, 240, Road::planes, Road::planes, true},
+        {"two gliders flying apart",
+         join(kGlider, {{-9, -8}, {-10, -9}, {-8, -10}, {-9, -10}, {-10, -10}}), 440, Road::planes,
+         Road::tiles, true},
+        {"a soup and a lone far cell, which dies", join(soup(24, 50, 0.4), {{100000, 100000}}), 4,
+         Road::tiles, Road::planes, false},
+        // Too many tiles a cell to keep them after the first step, so the
+        // second goes by how far the tiles spread; the lone cells die in it.
+        {"a soup and a row of far diagonals, which die in two steps",
+         join(soup(24, 50, 0.4), diagonals), 4, Road::tiles, Road::planes, false},
+    };
+    for (const Case& c : cases) {
+        // The designed generations first, so that the engine's steps follow
+        // one another with nothing between them.
+        std::vector<Cells> want;
+        {
+            World designed(c.start);
+            for (int g = 0; g < c.generations; ++g) {
+                ConwayLG_oracleStep(&designed);
+                want.push_back(listOf(&designed));
+            }
+        }
+        World engine(c.start);
+        engine::PlaneBox firstBox;
+        bool onPlanes = false, moved = false;
+        for (int g = 1; g <= c.generations; ++g) {
+            ConwayLG_step(&engine);
+            ASSERT_EQ(listOf(&engine), want[static_cast<std::size_t>(g - 1)])
+                << c.name << ", generation " << g;
+            if (g == 1) {
+                EXPECT_EQ(roadTaken(), c.first) << c.name;
+            }
+            if (roadTaken() != Road::planes)
+                continue;
+            const engine::PlaneBox& box = engine::StepStore::instance().kept.box;
+            if (!onPlanes)
+                firstBox = box;
+            onPlanes = true;
+            moved |= box.x0 != firstBox.x0 || box.y0 != firstBox.y0;
+        }
+        EXPECT_EQ(roadTaken(), c.last) << c.name;
+        EXPECT_EQ(moved, c.moves) << c.name;
+    }
+}
+
+} // namespace
