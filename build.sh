@@ -26,7 +26,7 @@ FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 FUZZERS="step_fuzzer number_text_fuzzer"
 # CPack's dependency list comes from dpkg-shlibdeps; the checks of what is
 # installed use Debian's own validators.
-PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream"
+PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream man-db"
 # MinGW-w64 with the posix thread model, Wine to run what it builds, and
 # GoogleTest's sources to build the tests with it; dpkg-source, Ninja and
 # Python for Qt's own build from its Debian source; Xvfb for the window
