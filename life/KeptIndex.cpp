@@ -16,19 +16,13 @@ std::size_t tilesToKeep(uint64_t population) {
     return std::max<std::size_t>(64, population * 8 / sizeof(Tile));
 }
 
-// The positions of the box of the first count tiles.
-double tilesSpan(const StepStore& store, int32_t count) {
-    if (count == 0)
+// The positions of the box of the map's tiles.
+double tilesSpan(const TileMap& map) {
+    if (map.count == 0)
         return 0;
-    int64_t x0 = store.info[0].tx, x1 = x0, y0 = store.info[0].ty, y1 = y0;
-    for (int32_t t = 1; t < count; ++t) {
-        x0 = std::min<int64_t>(x0, store.info[t].tx);
-        x1 = std::max<int64_t>(x1, store.info[t].tx);
-        y0 = std::min<int64_t>(y0, store.info[t].ty);
-        y1 = std::max<int64_t>(y1, store.info[t].ty);
-    }
-    return static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) * kTileSide *
-           kTileSide;
+    const TileBox box = boxOfTiles(map.info, map.count);
+    return static_cast<double>(box.x1 - box.x0 + 1) * static_cast<double>(box.y1 - box.y0 + 1) *
+           kTileSide * kTileSide;
 }
 
 } // namespace
@@ -70,8 +64,8 @@ void forgetKept(StepStore& store) {
     }
     ScratchVector<int32_t>& slots = kept.spread.hashed ? store.hash : store.grid;
     for (int32_t i = 0; i < kept.spread.count; ++i) {
-        for (uint64_t rows = store.info[i].rows; rows; rows &= rows - 1)
-            store.tiles[i].row[std::countr_zero(rows)] = TileRow{0, 0};
+        for (TileRow rows = store.info[i].rows; rows; rows &= rows - 1)
+            store.tiles[i].row[std::countr_zero(rows)] = TileRowPair{0, 0};
         slots[store.info[i].slot] = kNoTile;
     }
     store.hasKept = false;
@@ -80,23 +74,18 @@ void forgetKept(StepStore& store) {
 void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* world,
                ConwayLGCell_t* tail, uint64_t count) {
     // The rows of each tile as the next step of this range reads them.
-    const uint64_t left = lowRows(range), right = highRows(range);
+    RowsHeld held(range);
     for (int32_t t = 0; t < map.count; ++t) {
         Tile& tile = map.tiles[t];
         TileInfo& info = map.info[t];
-        uint64_t rows = 0, leftRows = 0, rightRows = 0;
-        for (uint64_t used = info.rows | info.need; used; used &= used - 1) {
+        for (TileRow used = info.rows | info.need; used; used &= used - 1) {
             const int y = std::countr_zero(used);
-            TileRow& row = tile.row[y];
+            TileRowPair& row = tile.row[y];
             row.live = row.next;
             row.next = 0;
-            rows |= uint64_t{row.live != 0} << y;
-            leftRows |= uint64_t{(row.live & left) != 0} << y;
-            rightRows |= uint64_t{(row.live & right) != 0} << y;
+            held.add(y, row.live);
         }
-        info.rows = rows;
-        info.leftRows = leftRows;
-        info.rightRows = rightRows;
+        held.moveTo(info);
         info.need = 0;
     }
     map.dropEmptyTiles();
@@ -104,7 +93,7 @@ void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* worl
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
     kept.spread = map.spread();
-    store.lastTiles = {world, world->head, listEdits, count, tilesSpan(store, map.count)};
+    store.lastTiles = {world, world->head, listEdits, count, tilesSpan(map)};
     // No larger than it needs: a world that has shrunk from a large one
     // gives memory back.
     const auto used = static_cast<std::size_t>(map.count);

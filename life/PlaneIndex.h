@@ -13,6 +13,7 @@
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
 #include "life/PlaneBox.h"
+#include "life/Processor.h"
 #include "life/RuleBounds.h"
 #include "life/SquareRead.h"
 #include "life/StepStore.h"
@@ -97,10 +98,10 @@ class PlaneIndex {
         uint64_t pairBytes_;
     };
 
-    // More planes than this (a quarter of the second-level cache of the
-    // machines we measure on) and the reading asks for rows ahead of need.
+    // Planes larger than the share of the caches (Processor.h) and the
+    // reading asks for rows ahead of need.
     template <class Read> void withVisitor(Read&& read) {
-        if (planes_.box().halfWords() * sizeof(uint64_t) > (128u << 10))
+        if (planes_.box().halfWords() * sizeof(uint64_t) > kIndexBytesInCache)
             read(visitor(), std::true_type());
         else
             read(visitor(), std::false_type());

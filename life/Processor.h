@@ -4,6 +4,8 @@
 // hold them to the same results on this machine.
 #pragma once
 
+#include <cstddef>
+
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(MAROVINE_PLAIN_CXX)
 #define MAROVINE_X86_64_ASM 1
 #else
@@ -15,3 +17,11 @@
 #else
 #define MAROVINE_SSE2 0
 #endif
+
+namespace engine {
+
+// The memory an index may take before its reads ask for rows ahead of need:
+// a quarter of the second-level cache of the machines we measure on.
+inline constexpr std::size_t kIndexBytesInCache = std::size_t{128} << 10;
+
+} // namespace engine

@@ -60,7 +60,7 @@ ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, L
                 gridW = map.gridW;
                 gridH = map.gridH;
             }
-            tiles[t].row[y & kTileMask].live |= uint64_t{1} << (x & kTileMask);
+            tiles[t].row[y & kTileMask].live |= TileRow{1} << (x & kTileMask);
         }
     }
     return next;
@@ -80,31 +80,25 @@ ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
 }
 
 void findRows(TileMap& map, int range, bool everyRow) {
-    const uint64_t left = lowRows(range), right = highRows(range);
+    RowsHeld held(range);
     for (int32_t t = 0; t < map.count; ++t) {
         TileInfo& info = map.info[t];
-        uint64_t rows = 0, leftRows = 0, rightRows = 0;
-        for (uint64_t rest = everyRow ? ~uint64_t{0} : info.rows; rest; rest &= rest - 1) {
+        for (TileRow rest = everyRow ? kAllRows : info.rows; rest; rest &= rest - 1) {
             const int y = std::countr_zero(rest);
-            const uint64_t live = map.tiles[t].row[y].live;
-            rows |= uint64_t{live != 0} << y;
-            leftRows |= uint64_t{(live & left) != 0} << y;
-            rightRows |= uint64_t{(live & right) != 0} << y;
+            held.add(y, map.tiles[t].row[y].live);
         }
-        info.rows = rows;
-        info.leftRows = leftRows;
-        info.rightRows = rightRows;
+        held.moveTo(info);
     }
 }
 
 void addBorderTiles(TileMap& map, int range) {
-    const uint64_t low = lowRows(range), high = highRows(range);
+    const TileRow low = lowRows(range), high = highRows(range);
     const int32_t occupied = map.count;
     for (int32_t i = 0; i < occupied; ++i) {
-        uint64_t columns = 0;
-        for (uint64_t rows = map.info[i].rows; rows; rows &= rows - 1)
+        TileRow columns = 0;
+        for (TileRow rows = map.info[i].rows; rows; rows &= rows - 1)
             columns |= map.tiles[i].row[std::countr_zero(rows)].live;
-        const uint64_t rows = map.info[i].rows;
+        const TileRow rows = map.info[i].rows;
         const bool reach[2][3] = {{(columns & low) != 0, true, (columns & high) != 0},
                                   {(rows & low) != 0, true, (rows & high) != 0}};
         const int64_t tx = map.info[i].tx, ty = map.info[i].ty;

@@ -198,7 +198,7 @@ NextCounts TileCounter::finishNext() {
         Tile& tile = map_.tiles[t];
         // Rows that hold cells but lie outside need keep no cell.
         for (uint64_t rows = map_.info[t].rows | map_.info[t].need; rows; rows &= rows - 1) {
-            TileRow& row = tile.row[std::countr_zero(rows)];
+            TileRowPair& row = tile.row[std::countr_zero(rows)];
             if (!row.next) {
                 row.live = 0;
                 continue;

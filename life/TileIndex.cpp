@@ -62,15 +62,15 @@ int TileIndex::collectAround(int32_t t, int32_t x, int32_t y) {
     BirthPosition* out = square_;
     int n = 0;
     if (r < kTileSide / 2 && lx >= r && lx < kTileSide - r && ly >= r && ly < kTileSide - r) {
-        TileRow* rows = map_.tiles[t].row;
-        const uint64_t mask = (uint64_t{1} << (2 * r + 1)) - 1;
-        uint64_t columns = 0;
+        TileRowPair* rows = map_.tiles[t].row;
+        const TileRow mask = (TileRow{1} << (2 * r + 1)) - 1;
+        TileRow columns = 0;
         for (int k = ly - r; k <= ly + r; ++k)
             columns |= (rows[k].live >> (lx - r)) & mask;
         while (columns) {
             const int j = std::countr_zero(columns);
             columns &= columns - 1;
-            const uint64_t bit = uint64_t{1} << (lx - r + j);
+            const TileRow bit = TileRow{1} << (lx - r + j);
             for (int k = ly - r; k <= ly + r; ++k) {
                 if (rows[k].live & bit) {
                     rows[k].live &= ~bit;
@@ -86,14 +86,14 @@ int TileIndex::collectAround(int32_t t, int32_t x, int32_t y) {
     for (int64_t dj = -r; dj <= r; ++dj) {
         const int64_t cx = lx + dj;
         const int64_t vx = cx < 0 ? -1 : (cx >= kTileSide ? 1 : 0);
-        const uint64_t bit = uint64_t{1} << (cx - vx * kTileSide);
+        const TileRow bit = TileRow{1} << (cx - vx * kTileSide);
         for (int64_t dk = -r; dk <= r; ++dk) {
             const int64_t cy = ly + dk;
             const int64_t vy = cy < 0 ? -1 : (cy >= kTileSide ? 1 : 0);
             const int32_t a = around[3 * (vy + 1) + vx + 1];
             if (a == kNoTile)
                 continue;
-            uint64_t& born = map_.tiles[a].row[cy - vy * kTileSide].live;
+            TileRow& born = map_.tiles[a].row[cy - vy * kTileSide].live;
             if (born & bit) {
                 born &= ~bit;
                 out[n++] = {static_cast<int32_t>(x + dj), static_cast<int32_t>(y + dk)};
@@ -107,7 +107,7 @@ namespace {
 
 // What the row of an absent tile reads as. The claims only ever clear bits,
 // so it stays blank.
-TileRow blankRow{0, 0};
+TileRowPair blankRow{0, 0};
 
 } // namespace
 
@@ -116,29 +116,29 @@ TileRow blankRow{0, 0};
 // row of the square lies in one tile or across two side by side: the word
 // its left column lies in, and the next word to the east, which it may
 // reach into. An absent tile reads as a blank row.
-unsigned TileIndex::NearVisitor::claimEdgeBirths(const TileRow* row, uint64_t position) const {
+unsigned TileIndex::NearVisitor::claimEdgeBirths(const TileRowPair* row, uint64_t position) const {
     const auto t = static_cast<std::size_t>(reinterpret_cast<const Tile*>(row) - tiles_);
     const int32_t* around = info_[t].around;
     const int lx = xOf(position) & kTileMask, ly = yOf(position) & kTileMask;
     auto rowOf = [&](int32_t a, int y) {
         const uintptr_t absent = uintptr_t{0} - static_cast<uintptr_t>(a == kNoTile);
         const auto there = reinterpret_cast<uintptr_t>(&tiles_[a & ~(a >> 31)].row[y]);
-        return reinterpret_cast<TileRow*>((there & ~absent) |
-                                          (reinterpret_cast<uintptr_t>(&blankRow) & absent));
+        return reinterpret_cast<TileRowPair*>((there & ~absent) |
+                                              (reinterpret_cast<uintptr_t>(&blankRow) & absent));
     };
     // The left column's bit in its word, and how far into the next word
     // the square reaches (none, or one or two bits).
     const int shift = (lx - 1) & kTileMask;
-    const uint64_t westMask = uint64_t{7} << shift;
-    const uint64_t eastMask = (uint64_t{7} >> 1) >> (63 - shift);
+    const TileRow westMask = TileRow{7} << shift;
+    const TileRow eastMask = (TileRow{7} >> 1) >> (kTileMask - shift);
     const int column = lx != 0; // the tile of the left column: 0 west, 1 this one
     unsigned pattern = 0;
     for (int k = 0; k < 3; ++k) {
         const int cy = ly - 1 + k;
         const int band = 3 * ((cy >> kTileShift) + 1) + column;
-        TileRow* const lo = rowOf(around[band], cy & kTileMask);
-        TileRow* const hi = rowOf(around[band + 1], cy & kTileMask);
-        const uint64_t bits = (lo->live >> shift | (hi->live << 1) << (63 - shift)) & 7;
+        TileRowPair* const lo = rowOf(around[band], cy & kTileMask);
+        TileRowPair* const hi = rowOf(around[band + 1], cy & kTileMask);
+        const TileRow bits = (lo->live >> shift | (hi->live << 1) << (kTileMask - shift)) & 7;
         lo->live &= ~westMask;
         hi->live &= ~eastMask;
         pattern |= static_cast<unsigned>(bits) << (3 * k);

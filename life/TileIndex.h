@@ -68,7 +68,7 @@ class TileIndex {
         // unless the list was changed behind the engine's back, and such a
         // cell then simply dies. When the tiles are many, asks for the rows
         // around early.
-        using Spot = TileRow*;
+        using Spot = TileRowPair*;
 
         template <bool kPrefetch> Spot locate(uint64_t position) const {
             const int32_t x = xOf(position), y = yOf(position);
@@ -78,7 +78,7 @@ class TileIndex {
             const int32_t t = grid_[slot];
             if (t == kNoTile) [[unlikely]]
                 return nullptr;
-            TileRow* row = &tiles_[t].row[y & kTileMask];
+            TileRowPair* row = &tiles_[t].row[y & kTileMask];
             if constexpr (kPrefetch) {
                 prefetch(row - 1);
                 prefetch(row + 1);
@@ -96,14 +96,15 @@ class TileIndex {
             // 8 bytes after its own births.
             if ((static_cast<unsigned>(lx - 1) < kTileSide - 2) &
                 (static_cast<unsigned>(ly - 1) < kTileSide - 2)) [[likely]] {
-                static_assert(sizeof(TileRow) == 16 && offsetof(TileRow, live) == 0 &&
-                              offsetof(TileRow, next) == 8);
+                static_assert(sizeof(TileRowPair) == 2 * sizeof(TileRow) &&
+                              offsetof(TileRowPair, live) == 0 &&
+                              offsetof(TileRowPair, next) == sizeof(TileRow));
                 const auto left = static_cast<unsigned>(lx - 1);
                 // The bytes of the tile's rows, not of one row's word: the
                 // square reaches the rows on either side.
                 unsigned char* const at = reinterpret_cast<unsigned char*>(row - 1) + left / 8;
-                return claimSquare(at, left % 8, sizeof(TileRow), sizeof(TileRow) + 8, position,
-                                   births);
+                return claimSquare(at, left % 8, sizeof(TileRowPair),
+                                   sizeof(TileRowPair) + sizeof(TileRow), position, births);
             }
             births.putSquare(position, claimEdgeBirths(row, position));
             return row->next >> lx & 1;
@@ -114,7 +115,7 @@ class TileIndex {
         // For a cell on the edge of its tile, on row: claims the births in
         // its square, which reaches into the tiles around, and answers them
         // as three rows of three bits, bit 3 * row + column.
-        unsigned claimEdgeBirths(const TileRow* row, uint64_t position) const;
+        unsigned claimEdgeBirths(const TileRowPair* row, uint64_t position) const;
 
         Tile* tiles_;
         const TileInfo* info_;

@@ -10,48 +10,57 @@
 //                     out, the tile numbers of the eight tiles around it, and
 //                     where the grid or the hash holds the tile's number
 //
-// A tile covers the cells whose coordinates shifted right by 6 are its own,
-// so one word holds a row of 64 cells, and a neighbourhood of range 1 is
-// three rows of three bits, 48 bytes apart at most: the rewrite finds a
-// cell's births and its survival in one or two cache lines. Tiles beyond the
-// 32-bit coordinates never exist, so nothing is born there.
+// A tile row is one machine word, TileRow, and the tile is as many rows high
+// as the word has bits: its side, and the shift that takes a coordinate to
+// its tile, follow from the word, and a set of a tile's rows is a word too.
+// A tile covers the cells whose coordinates shifted right by kTileShift are
+// its own, so a neighbourhood of range 1 is three rows of three bits, 48
+// bytes apart at most: the rewrite finds a cell's births and its survival in
+// one or two cache lines. Tiles beyond the 32-bit coordinates never exist, so
+// nothing is born there.
 #pragma once
 
+#include "life/Processor.h"
+
+#include <bit>
 #include <cstdint>
 #include <limits>
 
 namespace engine {
 
-constexpr int kTileShift = 6;
-constexpr int kTileSide = 1 << kTileShift;
-constexpr int kTileMask = kTileSide - 1;
+using TileRow = uint64_t;
+inline constexpr int kTileSide = std::numeric_limits<TileRow>::digits;
+static_assert(std::has_single_bit(static_cast<unsigned>(kTileSide)));
+inline constexpr int kTileShift = std::countr_zero(static_cast<unsigned>(kTileSide));
+inline constexpr int kTileMask = kTileSide - 1;
 // Neighbourhoods that reach no further than the adjacent tiles.
 constexpr int kMaxTileRange = kTileSide;
 constexpr int32_t kNoTile = -1;
 constexpr int32_t kTileMin = std::numeric_limits<int32_t>::min() >> kTileShift;
 constexpr int32_t kTileMax = std::numeric_limits<int32_t>::max() >> kTileShift;
 
-// More tiles than this (a quarter of the second-level cache of the machines
-// we measure on) and the walks ask for tiles ahead of need.
-constexpr int32_t kTilesInCache = 128;
-
-struct TileRow {
-    uint64_t live; // the cells; the births once the next generation is known
-    uint64_t next;
+// One row of a tile in this generation and the next.
+struct TileRowPair {
+    TileRow live; // the cells; the births once the next generation is known
+    TileRow next;
 };
 
 struct Tile {
-    TileRow row[kTileSide];
+    TileRowPair row[kTileSide];
 };
+
+// More tiles than fit the share of the caches (Processor.h) and the walks ask
+// for tiles ahead of need.
+inline constexpr int32_t kTilesInCache = static_cast<int32_t>(kIndexBytesInCache / sizeof(Tile));
 
 struct TileInfo {
     int32_t tx, ty;
-    uint64_t rows;      // rows that hold a cell
-    uint64_t leftRows;  // rows with a cell within range of the left edge
-    uint64_t rightRows; // and of the right edge
-    uint64_t need;      // rows whose next generation was worked out
-    int32_t around[9];  // tile (tx + dx, ty + dy) at 3 * (dy + 1) + dx + 1, or kNoTile
-    int32_t slot;       // where the grid or the hash holds this tile's number
+    TileRow rows;      // rows that hold a cell
+    TileRow leftRows;  // rows with a cell within range of the left edge
+    TileRow rightRows; // and of the right edge
+    TileRow need;      // rows whose next generation was worked out
+    int32_t around[9]; // tile (tx + dx, ty + dy) at 3 * (dy + 1) + dx + 1, or kNoTile
+    int32_t slot;      // where the grid or the hash holds this tile's number
 };
 
 // How a step's tiles lie in the store: how many, and the grid's box (gridW 0
@@ -67,25 +76,53 @@ struct BirthPosition {
     int32_t x, y;
 };
 
-// Rows of a tile as bits: the first r, the last r, and those within r of a
-// given set.
-inline uint64_t lowRows(int r) {
-    return r >= kTileSide ? ~uint64_t{0} : (uint64_t{1} << r) - 1;
+// Every row of a tile as a set, or every column of a row.
+inline constexpr TileRow kAllRows = ~TileRow{0};
+
+// Rows of a tile as bits (or columns of a row): the first r, the last r, and
+// those within r of a given set.
+inline TileRow lowRows(int r) {
+    return r >= kTileSide ? kAllRows : (TileRow{1} << r) - 1;
 }
 
-inline uint64_t highRows(int r) {
-    return r >= kTileSide ? ~uint64_t{0} : lowRows(r) << (kTileSide - r);
+inline TileRow highRows(int r) {
+    return r >= kTileSide ? kAllRows : lowRows(r) << (kTileSide - r);
 }
 
-inline uint64_t widen(uint64_t rows, int r) {
+inline TileRow widen(TileRow rows, int r) {
     if (rows == 0)
         return 0;
     if (r >= kTileSide)
-        return ~uint64_t{0};
-    uint64_t out = rows;
+        return kAllRows;
+    TileRow out = rows;
     for (int d = 1; d <= r; ++d)
         out |= (rows << d) | (rows >> d);
     return out;
 }
+
+// Which rows of a tile hold cells, and which hold them within range of its
+// left or right edge, as the rows are met; handed to the tile's record, and
+// started afresh for the next tile.
+class RowsHeld {
+  public:
+    explicit RowsHeld(int range) : left_(lowRows(range)), right_(highRows(range)) {}
+
+    void add(int y, TileRow live) {
+        rows_ |= TileRow{live != 0} << y;
+        leftRows_ |= TileRow{(live & left_) != 0} << y;
+        rightRows_ |= TileRow{(live & right_) != 0} << y;
+    }
+
+    void moveTo(TileInfo& info) {
+        info.rows = rows_;
+        info.leftRows = leftRows_;
+        info.rightRows = rightRows_;
+        rows_ = leftRows_ = rightRows_ = 0;
+    }
+
+  private:
+    const TileRow left_, right_; // the columns within range of either edge
+    TileRow rows_ = 0, leftRows_ = 0, rightRows_ = 0;
+};
 
 } // namespace engine

@@ -24,6 +24,17 @@ uint64_t hashOf(int32_t tx, int32_t ty) {
 
 } // namespace
 
+TileBox boxOfTiles(const TileInfo* info, int32_t count) {
+    TileBox box{info[0].tx, info[0].tx, info[0].ty, info[0].ty};
+    for (int32_t i = 1; i < count; ++i) {
+        box.x0 = std::min<int64_t>(box.x0, info[i].tx);
+        box.x1 = std::max<int64_t>(box.x1, info[i].tx);
+        box.y0 = std::min<int64_t>(box.y0, info[i].ty);
+        box.y1 = std::max<int64_t>(box.y1, info[i].ty);
+    }
+    return box;
+}
+
 int32_t TileMap::hashFind(int32_t tx, int32_t ty) const {
     if (tx < kTileMin || tx > kTileMax || ty < kTileMin || ty > kTileMax)
         return kNoTile;
@@ -115,17 +126,11 @@ void TileMap::growGrid(int32_t tx, int32_t ty) {
 void TileMap::tightenGrid() noexcept {
     if (hashed || count == 0)
         return;
-    int64_t x0 = info[0].tx, x1 = x0, y0 = info[0].ty, y1 = y0;
-    for (int32_t i = 1; i < count; ++i) {
-        x0 = std::min<int64_t>(x0, info[i].tx);
-        x1 = std::max<int64_t>(x1, info[i].tx);
-        y0 = std::min<int64_t>(y0, info[i].ty);
-        y1 = std::max<int64_t>(y1, info[i].ty);
-    }
-    x0 = std::max<int64_t>(x0 - 1, kTileMin);
-    y0 = std::max<int64_t>(y0 - 1, kTileMin);
-    x1 = std::min<int64_t>(x1 + 1, kTileMax);
-    y1 = std::min<int64_t>(y1 + 1, kTileMax);
+    const TileBox box = boxOfTiles(info, count);
+    const int64_t x0 = std::max<int64_t>(box.x0 - 1, kTileMin);
+    const int64_t y0 = std::max<int64_t>(box.y0 - 1, kTileMin);
+    const int64_t x1 = std::min<int64_t>(box.x1 + 1, kTileMax);
+    const int64_t y1 = std::min<int64_t>(box.y1 + 1, kTileMax);
     const auto area = static_cast<std::size_t>((x1 - x0 + 1) * (y1 - y0 + 1));
     if (store_.grid.size() <= 4 * area + 4096)
         return;
@@ -218,10 +223,10 @@ void TileMap::dropEmptyTiles() {
         held[info[i].slot] = kNoTile;
         const int32_t last = --count;
         if (i != last) {
-            for (uint64_t rows = info[last].rows; rows; rows &= rows - 1) {
+            for (TileRow rows = info[last].rows; rows; rows &= rows - 1) {
                 const int y = std::countr_zero(rows);
                 tiles[i].row[y] = tiles[last].row[y];
-                tiles[last].row[y] = TileRow{0, 0};
+                tiles[last].row[y] = TileRowPair{0, 0};
             }
             info[i] = info[last];
             held[info[i].slot] = i;

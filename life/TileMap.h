@@ -21,6 +21,12 @@
 
 namespace engine {
 
+// The box of the coordinates of the first count tiles (count above 0).
+struct TileBox {
+    int64_t x0, x1, y0, y1;
+};
+TileBox boxOfTiles(const TileInfo* info, int32_t count);
+
 class TileMap {
   public:
     explicit TileMap(StepStore& store) : store_(store) { refresh(); }
