@@ -1,23 +1,31 @@
 // The public list operations and the step. Cells come from the pool
-// (CellPool.h); the step builds its index of the world (PlaneIndex.h for a
-// dense world of range 1, TileIndex.h, or WideIndex.h for the widest
-// neighbourhoods) and then rewrites the list in place (ListRewrite.h).
+// (CellPool.h); the step takes one of its roads (StepRoads.h) through the
+// engine's one store of the step's memory (StepStore.h), which lives here and
+// is told of every change to a list.
 #include "life/ConwayLG.h"
 
 #include "life/CellPool.h"
-#include "life/ListEdits.h"
-#include "life/ListRewrite.h"
 #include "life/ListWalk.h"
-#include "life/PlaneIndex.h"
-#include "life/RuleBounds.h"
-#include "life/TileIndex.h"
-#include "life/TileLayout.h"
-#include "life/WideIndex.h"
+#include "life/StepRoads.h"
+#include "life/StepStore.h"
 
 using engine::allocCell;
 using engine::freeCell;
 using engine::freeChain;
-using engine::listEdits;
+
+namespace {
+
+// Made at its first use, given back at the end of the process.
+engine::StepStore& stepStore() {
+    static engine::StepStore store;
+    return store;
+}
+
+void listChanged(const ConwayLG_t* world) {
+    stepStore().listChanged(world);
+}
+
+} // namespace
 
 void ConwayLG_init(ConwayLG_t* world) {
     world->range = 1;
@@ -29,7 +37,7 @@ void ConwayLG_init(ConwayLG_t* world) {
 }
 
 void ConwayLG_add(ConwayLG_t* world, int32_t x, int32_t y) {
-    ++listEdits;
+    listChanged(world);
     world->head = allocCell(x, y, world->head);
 }
 
@@ -48,7 +56,7 @@ void ConwayLG_remove(ConwayLG_t* world, int32_t x, int32_t y) {
     });
     if (!found)
         return;
-    ++listEdits;
+    listChanged(world);
     if (previous)
         previous->next = found->next;
     else
@@ -57,7 +65,7 @@ void ConwayLG_remove(ConwayLG_t* world, int32_t x, int32_t y) {
 }
 
 void ConwayLG_removeDying(ConwayLG_t* world) {
-    ++listEdits;
+    listChanged(world);
     ConwayLGCell_t** link = &world->head;
     while (ConwayLGCell_t* c = *link) {
         if (c->dying) {
@@ -70,13 +78,13 @@ void ConwayLG_removeDying(ConwayLG_t* world) {
 }
 
 void ConwayLG_clear(ConwayLG_t* world) {
-    ++listEdits;
+    listChanged(world);
     freeChain(world->head);
     world->head = nullptr;
 }
 
 void ConwayLG_copyFrom(ConwayLG_t* destination, const ConwayLG_t* source) {
-    ++listEdits;
+    listChanged(destination);
     // Built aside and spliced on, so a failure leaves the destination alone.
     ConwayLGCell_t* copy = nullptr;
     ConwayLGCell_t* copyTail = nullptr;
@@ -107,22 +115,5 @@ void ConwayLG_step(ConwayLG_t* world) {
             ConwayLG_clear(world);
         return;
     }
-    const engine::RuleBounds bounds = engine::boundsOf(world);
-    const uint64_t editsBefore = listEdits++;
-    if (r == 1) {
-        engine::PlaneIndex index(bounds);
-        if (index.build(world, editsBefore)) {
-            index.commit(world, engine::rewriteList(world, index));
-            return;
-        }
-    }
-    if (r <= engine::kMaxTileRange) {
-        engine::TileIndex index(r, bounds);
-        index.build(world, editsBefore);
-        index.commit(world, engine::rewriteList(world, index));
-    } else {
-        engine::WideIndex index(r, bounds);
-        index.build(world->head);
-        engine::rewriteList(world, index);
-    }
+    engine::stepWorld(stepStore(), world);
 }

@@ -2,8 +2,6 @@
 // over, and forgetting them. What the record holds is in KeptIndex.h.
 #include "life/KeptIndex.h"
 
-#include "life/ListEdits.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -27,29 +25,16 @@ double tilesSpan(const TileMap& map) {
 
 } // namespace
 
-bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefore) {
-    const StepStore::Kept& kept = store.kept;
-    return store.hasKept && kept.world == world && kept.head == world->head &&
-           kept.edits == editsBefore;
-}
-
-const StepStore::TilesSpan* lastTilesFor(const StepStore& store, const ConwayLG_t* world,
-                                         uint64_t editsBefore) {
-    const StepStore::TilesSpan& last = store.lastTiles;
-    return last.world == world && last.head == world->head && last.edits == editsBefore ? &last
-                                                                                        : nullptr;
-}
-
-bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t editsBefore,
-              uint64_t* count, ConwayLGCell_t** tail) {
-    const StepStore::Kept& kept = store.kept;
-    if (!keptFor(store, world, editsBefore) || kept.flat)
+bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t* count,
+              ConwayLGCell_t** tail) {
+    const StepStore::Kept* kept = store.keptOf(world);
+    if (!kept || kept->flat)
         return false;
     store.hasKept = false;
     map.refresh();
-    map.spreadAs(kept.spread);
-    *count = kept.count;
-    *tail = kept.tail;
+    map.spreadAs(kept->spread);
+    *count = kept->count;
+    *tail = kept->tail;
     return true;
 }
 
@@ -93,7 +78,7 @@ void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* worl
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
     kept.spread = map.spread();
-    store.lastTiles = {world, world->head, listEdits, count, tilesSpan(map)};
+    store.endOnTiles(world, {count, tilesSpan(map)});
     // No larger than it needs: a world that has shrunk from a large one
     // gives memory back.
     const auto used = static_cast<std::size_t>(map.count);

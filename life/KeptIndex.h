@@ -2,15 +2,13 @@
 // rewrite the tiles' next words become their live words (or, for a world on
 // the planes, the next plane becomes the live one): they then hold the new
 // generation, and the next step need not walk the list to make them. The
-// record (StepStore::Kept) names the world, its list's head and tail, its
-// length, the listEdits count at the end of the step, and how the tiles lie
-// (how many, the grid's box or the hash, the range their rows were found
-// for) or the planes' box.
+// record (StepStore::Kept) holds the list's tail and length, and how the
+// tiles lie (how many, the grid's box or the hash, the range their rows were
+// found for) or the planes' box; the store says which list it stands for
+// (StepStore::standsFor).
 //
-// It stands for that world's list only while nothing has touched any list
-// since: every list operation and every step counts in listEdits. It is kept
-// only while its tiles stay small beside the world (about 8 bytes a live
-// cell), so a sparse world does not hold much more than its cells.
+// It is kept only while its tiles stay small beside the world (about 8 bytes
+// a live cell), so a sparse world does not hold much more than its cells.
 #pragma once
 
 #include "life/StepStore.h"
@@ -21,21 +19,11 @@
 
 namespace engine {
 
-// Whether the last step left its index of this very list: no list edited
-// since editsBefore.
-bool keptFor(const StepStore& store, const ConwayLG_t* world, uint64_t editsBefore);
-
-// The box of the tiles the last step left of this very list (kept or not),
-// as StepStore::TilesSpan tells it; null if the last step did not end on
-// the tiles or a list has been edited since editsBefore.
-const StepStore::TilesSpan* lastTilesFor(const StepStore& store, const ConwayLG_t* world,
-                                         uint64_t editsBefore);
-
 // If the last step left the tiles of this very list, map takes them over,
 // *count and *tail are the list's, and the record is spent. Otherwise
 // nothing changes and the answer is false.
-bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t editsBefore,
-              uint64_t* count, ConwayLGCell_t** tail);
+bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t* count,
+              ConwayLGCell_t** tail);
 
 // Leaves nothing kept, every tile zero and every slot empty.
 void forgetKept(StepStore& store);

@@ -32,6 +32,7 @@
 #include "life/CellPool.h"
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
+#include "life/StepIndex.h"
 #include "life/StepScratch.h"
 #include "life/StepStore.h"
 #include "life/WorldRecords.h"
@@ -44,12 +45,13 @@ namespace engine {
 class ListRewriter {
   public:
     // The list of count cells ending at tail is to become one of births
-    // births and nextCount cells in all. Throws std::bad_alloc before
-    // changing anything; after that nothing fails.
-    ListRewriter(ConwayLG_t* world, uint64_t count, ConwayLGCell_t* tail, uint64_t births,
-                 uint64_t nextCount)
+    // births and nextCount cells in all, in the store's memory. Throws
+    // std::bad_alloc before changing anything; after that nothing fails.
+    ListRewriter(StepStore& store, ConwayLG_t* world, uint64_t count, ConwayLGCell_t* tail,
+                 uint64_t births, uint64_t nextCount)
         : world_(world), oldCount_(count), births_(births), survivors_(nextCount - births),
-          buffer_(bufferFor(births + BirthWriter::kSlack)) {
+          buffer_(bufferFor(store.births, births + BirthWriter::kSlack)),
+          beforeHead_(store.beforeHead) {
         // New cells for a world that grows, at the tail.
         ConwayLGCell_t* extra = nullptr;
         try {
@@ -59,6 +61,7 @@ class ListRewriter {
             freeChain(extra);
             throw;
         }
+        store.listChanged(world);
         tail->next = extra;
     }
 
@@ -176,8 +179,7 @@ class ListRewriter {
 
     // Kept from one step to the next, so that a step need not ask the
     // system for fresh pages; no more than twice what is asked for.
-    static ScratchBlock<uint64_t>& bufferFor(uint64_t entries) {
-        ScratchBlock<uint64_t>& buffer = StepStore::instance().births;
+    static ScratchBlock<uint64_t>& bufferFor(ScratchBlock<uint64_t>& buffer, uint64_t entries) {
         const auto n = static_cast<std::size_t>(entries);
         if (buffer.size() < n || buffer.size() > 2 * n + (std::size_t{1} << 16)) {
             // A little more than asked, so that a world that grows slowly
@@ -193,16 +195,20 @@ class ListRewriter {
     const uint64_t births_;
     const uint64_t survivors_;
     ScratchBlock<uint64_t>& buffer_; // the births, in order
-    ConwayLGCell_t beforeHead_{};
+    // In the store rather than here, so that no answer can be taken to
+    // point into the rewriter's frame.
+    ConwayLGCell_t& beforeHead_;
 };
 
-// Index: the step's index once built (TileIndex or WideIndex). Answers the
-// new last cell.
-template <class Index> ConwayLGCell_t* rewriteList(ConwayLG_t* world, Index& index) {
-    ListRewriter rewriter(world, index.count(), index.tail(), index.births(), index.nextCount());
+// Rewrites the world's list through its index once built, whichever road
+// built it (StepIndex.h). Answers the new last cell.
+template <StepIndex Index>
+ConwayLGCell_t* rewriteList(StepStore& store, ConwayLG_t* world, Index& index) {
+    ListRewriter rewriter(store, world, index.count(), index.tail(), index.births(),
+                          index.nextCount());
     ConwayLGCell_t* last = nullptr;
-    index.withVisitor([&](auto visitor, auto prefetching) {
-        last = rewriter.run<decltype(visitor), decltype(prefetching)::value>(visitor);
+    index.withVisitor([&]<IndexVisitor Visitor>(Visitor visitor, auto prefetching) {
+        last = rewriter.run<Visitor, decltype(prefetching)::value>(visitor);
     });
     return last;
 }

@@ -24,25 +24,25 @@ constexpr int64_t kRoom = 16;
 
 } // namespace
 
-PlaneIndex::PlaneIndex(const RuleBounds& bounds)
-    : store_(StepStore::instance()), bounds_(bounds), uncaught_(std::uncaught_exceptions()),
+PlaneIndex::PlaneIndex(StepStore& store, const RuleBounds& bounds)
+    : store_(store), bounds_(bounds), uncaught_(std::uncaught_exceptions()),
       planes_(store_.planes, PlaneBox{}, 0) {}
 
 PlaneIndex::~PlaneIndex() {
     if (std::uncaught_exceptions() > uncaught_)
-        store_.drop();
+        store_.startAfresh();
 }
 
-bool PlaneIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
+bool PlaneIndex::build(ConwayLG_t* world) {
     // A world that was on the tiles, kept or not, comes back to the planes
     // only once the whole box of its tiles would: placing a sparse list only
     // to find it too sparse would clear a plane over its box at every step.
-    const StepStore::TilesSpan* onTiles = lastTilesFor(store_, world, editsBefore);
+    const StepStore::TilesSpan* onTiles = store_.tilesSpanOf(world);
     if (onTiles &&
         onTiles->positions > kEnterReach * static_cast<double>(onTiles->count) + kEnterSlack)
         return false;
-    const bool kept = keptFor(store_, world, editsBefore);
-    const bool fresh = !(kept && store_.kept.flat);
+    const StepStore::Kept* kept = store_.keptOf(world);
+    const bool fresh = !(kept && kept->flat);
     if (fresh) {
         forgetKept(store_);
         ListEnds ends;
@@ -53,10 +53,9 @@ bool PlaneIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
         count_ = ends.count;
         tail_ = ends.tail;
     } else {
-        const StepStore::Kept& record = store_.kept;
-        planes_.adopt(record.box, record.live);
-        count_ = record.count;
-        tail_ = record.tail;
+        planes_.adopt(kept->box, kept->live);
+        count_ = kept->count;
+        tail_ = kept->tail;
         store_.hasKept = false;
     }
     if (!fit(fresh)) {

@@ -16,6 +16,7 @@
 #include "life/Processor.h"
 #include "life/RuleBounds.h"
 #include "life/SquareRead.h"
+#include "life/StepIndex.h"
 #include "life/StepStore.h"
 #include "life/WorldRecords.h"
 
@@ -26,7 +27,7 @@ namespace engine {
 
 class PlaneIndex {
   public:
-    explicit PlaneIndex(const RuleBounds& bounds);
+    PlaneIndex(StepStore& store, const RuleBounds& bounds);
     // After a failure, gives up the kept memory: the next step starts afresh.
     ~PlaneIndex();
     PlaneIndex(const PlaneIndex&) = delete;
@@ -34,10 +35,8 @@ class PlaneIndex {
 
     // The planes of the world's list, unless it is too sparse for them:
     // then the answer is false, and only the tiles the last step kept of
-    // this world are still kept. editsBefore: listEdits before this step.
-    // Every allocation of the step but those of the rewrite happens here,
-    // before the world is touched.
-    bool build(ConwayLG_t* world, uint64_t editsBefore);
+    // this world are still kept.
+    bool build(ConwayLG_t* world);
 
     // After the rewrite, with the list's new last cell: the next plane
     // becomes the index of the new generation, for the next step of the
@@ -49,9 +48,7 @@ class PlaneIndex {
     uint64_t births() const { return births_; }
     uint64_t nextCount() const { return nextCount_; }
 
-    // As TileIndex::NearVisitor, through the planes. Copied into the
-    // rewrite's own frame, so that the cells written there cannot be taken
-    // to change it.
+    // As TileIndex::NearVisitor, through the planes (StepIndex.h).
     class Visitor {
       public:
         // The byte of the births row above the cell that holds the cell's
@@ -119,5 +116,7 @@ class PlaneIndex {
     uint64_t count_ = 0, births_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
 };
+
+static_assert(StepIndex<PlaneIndex> && IndexVisitor<PlaneIndex::Visitor>);
 
 } // namespace engine

@@ -1,20 +1,34 @@
-// The memory the step works in and keeps between steps:
+// The step's cache: the memory the step works in and keeps between steps,
+// and the record of what it kept.
 //
 //   tiles, info   the tiles and their records (TileLayout.h), numbered from 0
 //   grid, hash    tile numbers by tile coordinates (TileMap.h)
 //   square        room for the births of one square
 //   planes        a dense world of range 1 as flat bit planes (PlaneBox.h)
 //   births        the births of a step, in order (ListRewrite.h)
+//   beforeHead    the cell the rewrite's writer stands on before the head
 //   kept          what the last step left for the next step of the same
-//                 world (KeptIndex.h): which world, its list's ends, and how
-//                 its tiles or its planes are laid out in the arrays above
+//                 world (KeptIndex.h): its list's ends, and how its tiles or
+//                 its planes are laid out in the arrays above
 //
-// Process-wide, as the cell pool is, because a world has no room for it; the
-// engine is used from one thread only. Kept from one step to the next so that
-// a small world's step need not ask the system for pages and clear them.
+// One store serves the engine: ConwayLG.cpp owns it, from the first step to
+// the end of the process, and hands it down to each step's index and
+// rewrite; nothing else reaches it. (A test may step through a store of its
+// own, StepRoads.h.) The engine is used from one thread only. Kept from one
+// step to the next so that a small world's step need not ask the system for
+// pages and clear them.
+//
+// What the store keeps stands for one list: that of the world the last step
+// through it ended on, as that step left it. The store is told of every
+// change to a world's list (listChanged: each list operation, and the
+// rewrite of each step before it writes), and from then on stands for no
+// list, until a step through it leaves one again. Whether it stands for a
+// world's list is decided in one place, standsFor. A world's records have
+// no room for a mark of their own, so the store names the world and the
+// head its last step left, and forgets them when told.
+#pragma once
 #pragma once
 
-#include "life/ListEdits.h"
 #include "life/PlaneBox.h"
 #include "life/StepScratch.h"
 #include "life/TileLayout.h"
@@ -28,11 +42,6 @@ namespace engine {
 
 class StepStore {
   public:
-    static StepStore& instance() {
-        static StepStore store;
-        return store;
-    }
-
     // Between steps every word of the tiles is zero and every slot kNoTile,
     // but for the kept tiles.
     ScratchVector<Tile> tiles;
@@ -42,16 +51,15 @@ class StepStore {
     ScratchVector<BirthPosition> square;
     ScratchBlock<uint64_t> planes;
     ScratchBlock<uint64_t> births;
+    ConwayLGCell_t beforeHead{};
 
     // The index a step leaves behind: the tiles hold the generation it made,
     // as live words (next words zero), with each tile's rows and slot; or,
-    // for a world on the planes, their live plane does.
+    // for a world on the planes, their live plane does. While hasKept, the
+    // tiles it names must be cleared before they serve another list.
     struct Kept {
-        const ConwayLG_t* world = nullptr;
-        ConwayLGCell_t* head = nullptr;
         ConwayLGCell_t* tail = nullptr;
         uint64_t count = 0;
-        uint64_t edits = 0;
         bool flat = false;
         TileSpread spread;
         int range = 0; // the range the tiles' rows were found for
@@ -61,32 +69,56 @@ class StepStore {
     bool hasKept = false;
     Kept kept;
 
+    // How far the tiles of the last step's generation spread, even where
+    // they were not kept: the next step of the same world learns from it
+    // that the world is still too sparse for the planes without placing its
+    // list there to find out.
+    struct TilesSpan {
+        uint64_t count = 0;   // the generation's cells
+        double positions = 0; // in the box of its tiles
+    };
+
+    // Whether what the store keeps stands for this world's list as it is.
+    bool standsFor(const ConwayLG_t* world) const {
+        return stepped_.world == world && stepped_.head == world->head;
+    }
+
+    // The world's list has changed, or is about to.
+    void listChanged(const ConwayLG_t* world) {
+        if (stepped_.world == world)
+            stepped_ = {};
+    }
+
+    // The index the last step left of this world's list, or null.
+    const Kept* keptOf(const ConwayLG_t* world) const {
+        return hasKept && standsFor(world) ? &kept : nullptr;
+    }
+
+    // The spread of the tiles the last step of this world's list ended on,
+    // kept or not; null if it ended on the planes or the list has changed.
+    const TilesSpan* tilesSpanOf(const ConwayLG_t* world) const {
+        return endedOnTiles_ && standsFor(world) ? &lastTiles_ : nullptr;
+    }
+
     // Keeps the index for the next step of world, whose list now ends at
     // tail and holds count cells; the caller says how the index lies.
     Kept& keepFor(const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool flat) {
-        kept.world = world;
-        kept.head = world->head;
+        stepped_ = {world, world->head};
+        endedOnTiles_ = false;
         kept.tail = tail;
         kept.count = count;
-        kept.edits = listEdits;
         kept.flat = flat;
         hasKept = true;
         return kept;
     }
 
-    // How far the tiles of the last step's generation spread, even where
-    // they were not kept: the next step of the same world learns from it
-    // that the world is still too sparse for the planes without placing its
-    // list there to find out. It stands for that world while listEdits is
-    // still edits.
-    struct TilesSpan {
-        const ConwayLG_t* world = nullptr;
-        ConwayLGCell_t* head = nullptr;
-        uint64_t edits = 0;
-        uint64_t count = 0;   // the generation's cells
-        double positions = 0; // in the box of its tiles
-    };
-    TilesSpan lastTiles;
+    // With the index kept (keepFor) or not: the spread of the tiles world's
+    // step ended on.
+    void endOnTiles(const ConwayLG_t* world, const TilesSpan& span) {
+        stepped_ = {world, world->head};
+        endedOnTiles_ = true;
+        lastTiles_ = span;
+    }
 
     // Keeps the first n tiles and gives back the room after them; without
     // the memory for the smaller copy, gives back everything.
@@ -132,14 +164,31 @@ class StepStore {
         ScratchBlock<uint64_t>().swap(planes);
     }
 
-    // After a failure the arrays may be in any state short of corrupt: start
-    // again from nothing.
+    // Gives back every array; nothing is kept.
     void drop() {
         hasKept = false;
         releaseTiles();
         releasePlanes();
         ScratchBlock<uint64_t>().swap(births);
     }
+
+    // After a failure the arrays may be in any state short of corrupt: start
+    // again from nothing, standing for no list.
+    void startAfresh() {
+        drop();
+        stepped_ = {};
+        endedOnTiles_ = false;
+    }
+
+  private:
+    // The world whose list the store stands for, and that list's head.
+    struct SteppedList {
+        const ConwayLG_t* world = nullptr;
+        const ConwayLGCell_t* head = nullptr;
+    };
+    SteppedList stepped_;
+    bool endedOnTiles_ = false;
+    TilesSpan lastTiles_;
 };
 
 } // namespace engine

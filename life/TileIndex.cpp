@@ -4,7 +4,6 @@
 #include "life/TileIndex.h"
 
 #include "life/KeptIndex.h"
-#include "life/ListEdits.h"
 #include "life/TileBuild.h"
 #include "life/TileCount.h"
 
@@ -14,23 +13,23 @@
 
 namespace engine {
 
-TileIndex::TileIndex(int32_t range, const RuleBounds& bounds)
-    : store_(StepStore::instance()), range_(range), bounds_(bounds),
-      uncaught_(std::uncaught_exceptions()), map_(store_) {}
+TileIndex::TileIndex(StepStore& store, int32_t range, const RuleBounds& bounds)
+    : store_(store), range_(range), bounds_(bounds), uncaught_(std::uncaught_exceptions()),
+      map_(store_) {}
 
 TileIndex::~TileIndex() {
     // A step that failed half-way may have left a tile without its slot, or
     // a slot without its tile: the next step starts afresh.
     if (std::uncaught_exceptions() > uncaught_)
-        store_.drop();
+        store_.startAfresh();
 }
 
-void TileIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
+bool TileIndex::build(ConwayLG_t* world) {
     const std::size_t side = 2 * static_cast<std::size_t>(range_) + 1;
     if (store_.square.size() < side * side)
         store_.square.resize(side * side);
     square_ = store_.square.data();
-    if (takeKept(store_, map_, world, editsBefore, &count_, &tail_)) {
+    if (takeKept(store_, map_, world, &count_, &tail_)) {
         // The last step's result is this list: its tiles need no walk, and
         // their rows are known unless the range has changed since.
         if (store_.kept.range != range_)
@@ -49,6 +48,7 @@ void TileIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
     const NextCounts next = countNext(map_, range_, bounds_);
     births_ = next.births;
     nextCount_ = next.cells;
+    return true;
 }
 
 void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {

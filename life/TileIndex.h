@@ -13,6 +13,7 @@
 #include "life/ListWalk.h"
 #include "life/RuleBounds.h"
 #include "life/SquareRead.h"
+#include "life/StepIndex.h"
 #include "life/StepStore.h"
 #include "life/TileLayout.h"
 #include "life/TileMap.h"
@@ -27,18 +28,15 @@ namespace engine {
 
 class TileIndex {
   public:
-    TileIndex(int32_t range, const RuleBounds& bounds);
+    TileIndex(StepStore& store, int32_t range, const RuleBounds& bounds);
     // After a failure, gives up the kept memory: the next step starts afresh.
     ~TileIndex();
     TileIndex(const TileIndex&) = delete;
     TileIndex& operator=(const TileIndex&) = delete;
 
-    // One walk of the list into the tiles, unless the last step left this
-    // world's (no list edited since editsBefore), then the next generation.
-    // Every allocation of the step but those of the rewrite (new cells, room
-    // for the births), which come before it changes anything, happens here,
-    // before the world is touched.
-    void build(ConwayLG_t* world, uint64_t editsBefore);
+    // One walk of the list into the tiles, unless the store kept this
+    // world's, then the next generation. Takes every world.
+    bool build(ConwayLG_t* world);
 
     // After the rewrite, with the list's new last cell: the tiles become the
     // index of the new generation, for the next step of the same world.
@@ -50,16 +48,9 @@ class TileIndex {
     uint64_t nextCount() const { return nextCount_; }
     bool large() const { return map_.count > kTilesInCache; }
 
-    // The index as the rewrite reads it. Each kind is copied into the
-    // rewrite's own frame, so that the cells written there cannot be taken
-    // to change it, and holds no more than its look-ups need.
-    //
-    // locate(position) finds the live cell at position in the index;
-    // visit(spot, position, births) then puts, x outer and y inner as the
-    // designed walk visits them, the births in its square that no earlier
-    // cell put, and answers 1 where the cell survives, else 0 (or whether it
-    // does). A birth is given out
-    // once only; the next words stay whole, for the next step.
+    // The index as the rewrite reads it (StepIndex.h), in two kinds. The
+    // visits claim the births from the live words and leave the next words
+    // whole, for the next step.
 
     // Range 1 with the grid, where the world is too sparse for the planes.
     class NearVisitor {
@@ -149,8 +140,8 @@ class TileIndex {
         TileIndex* index_;
     };
 
-    // Calls read(visitor, prefetching) with the visitor that suits this
-    // index, and std::true_type when the tiles are too many for the caches.
+    // The near visitor where it serves, asking ahead when the tiles are too
+    // many for the caches; the other one elsewhere.
     template <class Read> void withVisitor(Read&& read) {
         if (range_ == 1 && !map_.hashed) {
             NearVisitor v;
@@ -186,5 +177,8 @@ class TileIndex {
     uint64_t count_ = 0, births_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
 };
+
+static_assert(StepIndex<TileIndex>);
+static_assert(IndexVisitor<TileIndex::NearVisitor> && IndexVisitor<TileIndex::AnyVisitor>);
 
 } // namespace engine

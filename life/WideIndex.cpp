@@ -4,7 +4,8 @@
 
 namespace engine {
 
-void WideIndex::build(ConwayLGCell_t* head) {
+bool WideIndex::build(ConwayLG_t* world) {
+    ConwayLGCell_t* const head = world->head;
     walkList(head, [this](ConwayLGCell_t* c) {
         live_.insert(keyOf(c->x, c->y));
         ++count_;
@@ -23,6 +24,7 @@ void WideIndex::build(ConwayLGCell_t* head) {
         births_ += state == kBorn;
         nextCount_ += state == kBorn || state == kSurvives;
     }
+    return true;
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "life/BirthOrder.h"
 #include "life/CellPosition.h"
 #include "life/RuleBounds.h"
+#include "life/StepIndex.h"
 #include "life/WorldRecords.h"
 
 #include <algorithm>
@@ -22,13 +23,18 @@ class WideIndex {
   public:
     WideIndex(int32_t range, const RuleBounds& bounds) : range_(range), bounds_(bounds) {}
 
-    void build(ConwayLGCell_t* head);
+    // Takes every world.
+    bool build(ConwayLG_t* world);
 
     uint64_t count() const { return count_; }
     ConwayLGCell_t* tail() const { return tail_; }
     uint64_t births() const { return births_; }
     uint64_t nextCount() const { return nextCount_; }
 
+    // Nothing is kept for the next step: the wide road is plain.
+    void commit(ConwayLG_t*, ConwayLGCell_t*) {}
+
+    // Finds nothing ahead: every visit looks its square up in the maps.
     struct Visitor {
         WideIndex* index;
         using Spot = int32_t;
@@ -39,7 +45,7 @@ class WideIndex {
     };
     template <class Read> void withVisitor(Read&& read) { read(Visitor{this}, std::false_type()); }
 
-    // As TileIndex::NearVisitor::visit.
+    // As StepIndex.h's visit, for the cell at (x, y).
     bool visit(int32_t x, int32_t y, BirthWriter& births) {
         forSquare(x, y, [&](int32_t j, int32_t k) {
             auto it = counts_.find(keyOf(j, k));
@@ -76,5 +82,7 @@ class WideIndex {
     uint64_t count_ = 0, births_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
 };
+
+static_assert(StepIndex<WideIndex> && IndexVisitor<WideIndex::Visitor>);
 
 } // namespace engine

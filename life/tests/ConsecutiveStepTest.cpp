@@ -4,6 +4,8 @@
 // long way again.
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
+#include "life/StepRoads.h"
+#include "life/StepStore.h"
 #include "life/tests/FailingAllocation.h"
 #include "life/tests/WorldHelpers.h"
 
@@ -98,6 +100,26 @@ TEST(ConwayLGConsecutiveSteps, SeeEveryChangeMadeBetweenThem) {
         {"a cell added", [](World& w) { ConwayLG_add(&w, 1000, 1000); }},
         {"a cell added where the step had none", [](World& w) { ConwayLG_add(&w, -5, 25); }},
         {"a cell removed", [](World& w) { ConwayLG_remove(&w, w->head->x, w->head->y); }},
+        // The head stays: only being told of the change shows it.
+        {"a cell removed from the middle",
+         [](World& w) {
+             const auto [x, y] = listOf(&w)[listOf(&w).size() / 2];
+             ConwayLG_remove(&w, x, y);
+         }},
+        {"a dying cell removed from the middle",
+         [](World& w) {
+             ConwayLGCell_t* c = w->head;
+             for (int i = 0; i < 10 && c->next; ++i)
+                 c = c->next;
+             c->dying = 1;
+             ConwayLG_removeDying(&w);
+         }},
+        {"a step at a range wider than a tile in between, and back",
+         [](World& w) {
+             w->range = 65;
+             ConwayLG_step(&w);
+             w->range = 1;
+         }},
         {"the list cleared and refilled in another order",
          [](World& w) {
              Cells cells = listOf(&w);
@@ -168,6 +190,33 @@ TEST(ConwayLGConsecutiveSteps, SeeTheRangeChangeOnTheTiles) {
     }
 }
 
+// What a store keeps stands for the list its last step left, as long as
+// nothing changes that world's list: a change to another world's leaves it
+// standing, and so does a step of the same world that declines the planes.
+TEST(ConwayLGConsecutiveSteps, TheStoreStandsForTheListItsLastStepLeft) {
+    engine::StepStore store;
+    World a(soup(30, 30, 0.4)), b(soup(31, 30, 0.4));
+    EXPECT_FALSE(store.standsFor(&a)) << "a fresh store";
+    engine::stepWorld(store, &a);
+    EXPECT_TRUE(store.standsFor(&a)) << "after a's step";
+    EXPECT_NE(store.keptOf(&a), nullptr) << "a small world's index is kept";
+    EXPECT_FALSE(store.standsFor(&b)) << "for b, never stepped";
+    store.listChanged(&b);
+    EXPECT_TRUE(store.standsFor(&a)) << "after a change to b";
+    store.listChanged(&a);
+    EXPECT_FALSE(store.standsFor(&a)) << "after a change to a";
+    EXPECT_EQ(store.keptOf(&a), nullptr) << "after a change to a";
+
+    engine::stepWorld(store, &a);
+    engine::stepWorld(store, &b);
+    EXPECT_FALSE(store.standsFor(&a)) << "after b's step";
+    EXPECT_TRUE(store.standsFor(&b)) << "after b's step";
+    // A list that starts elsewhere, as one written behind the engine's back.
+    const Cells cells = listOf(&b);
+    b.setList(cells);
+    EXPECT_FALSE(store.standsFor(&b)) << "a new head";
+}
+
 TEST(ConwayLGConsecutiveSteps, InterleavedWorldsEachFollowTheirOwnGenerations) {
     const Cells a = soup(8, 40, 0.4), b = soup(9, 40, 0.4, 30, 30);
     const std::vector<Cells> wantA = designed(a, 10), wantB = designed(b, 15);
@@ -202,20 +251,23 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
     ConwayLG_oracleStep(&expected);
     int failures = 0;
     for (long allowed = 0;; ++allowed) {
+        // Through a store of the test's own, whose scratch memory it can
+        // give back while the index stays kept.
+        engine::StepStore store;
         World world(sparse);
         world->birthMin = world->birthMax = 1;
-        ConwayLG_step(&world);
+        engine::stepWorld(store, &world);
         const Cells before = listOf(&world);
-        releaseStepScratch();
+        releaseStepScratch(store);
         failAllocationsAfter(allowed);
         try {
-            ConwayLG_step(&world);
+            engine::stepWorld(store, &world);
         } catch (const std::bad_alloc&) {
             allowAllAllocations();
             ++failures;
             ASSERT_EQ(listOf(&world), before) << "after " << allowed << " allocations";
             ASSERT_FALSE(anyDying(&world));
-            ConwayLG_step(&world);
+            engine::stepWorld(store, &world);
             ASSERT_EQ(listOf(&world), listOf(&expected)) << "the step after the failure";
             continue;
         }

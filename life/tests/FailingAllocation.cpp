@@ -62,8 +62,7 @@ void allowAllAllocations() {
     allowance = -1;
 }
 
-void releaseStepScratch() {
-    engine::StepStore& store = engine::StepStore::instance();
+void releaseStepScratch(engine::StepStore& store) {
     store.releasePlanes();
     engine::ScratchBlock<uint64_t>().swap(store.births);
 }

@@ -2,6 +2,8 @@
 // must throw std::bad_alloc and leave its world exactly as it was.
 #include "life/tests/FailingAllocation.h"
 #include "life/ConwayLG.h"
+#include "life/StepRoads.h"
+#include "life/StepStore.h"
 #include "life/tests/WorldHelpers.h"
 
 #include <gtest/gtest.h>
@@ -66,19 +68,21 @@ TEST(ConwayLGFailingAllocation, CopyFromLeavesTheDestinationAsItWas) {
 }
 
 // A step that fails at each of its allocations in turn, then succeeds and
-// must give the result of an undisturbed step.
+// must give the result of an undisturbed step. Through a store of its own,
+// whose scratch memory it gives back before each try.
 void sweepStep(const Cells& soup, int32_t birthMin, int32_t birthMax) {
     World world(soup), expected(soup);
     world->birthMin = expected->birthMin = birthMin;
     world->birthMax = expected->birthMax = birthMax;
     ConwayLG_step(&expected);
     const Cells before = listOf(&world);
+    engine::StepStore store;
     int failures = 0;
     for (long allowed = 0;; ++allowed) {
-        releaseStepScratch();
+        releaseStepScratch(store);
         failAllocationsAfter(allowed);
         try {
-            ConwayLG_step(&world);
+            engine::stepWorld(store, &world);
         } catch (const std::bad_alloc&) {
             allowAllAllocations();
             ++failures;

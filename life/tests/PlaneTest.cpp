@@ -5,6 +5,7 @@
 // generation, and to the road it should take.
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
+#include "life/StepRoads.h"
 #include "life/StepStore.h"
 #include "life/tests/WorldHelpers.h"
 
@@ -18,10 +19,11 @@ namespace {
 
 enum class Road { planes, tiles };
 
-// The road the last step took, as the index it left for the next one shows.
-Road roadTaken() {
-    const engine::StepStore& store = engine::StepStore::instance();
-    return store.hasKept && store.kept.flat ? Road::planes : Road::tiles;
+// The road the last step of world took, as the index it left in the store
+// for the next one shows.
+Road roadTaken(const engine::StepStore& store, const ConwayLG_t* world) {
+    const engine::StepStore::Kept* kept = store.keptOf(world);
+    return kept && kept->flat ? Road::planes : Road::tiles;
 }
 
 Cells join(Cells a, const Cells& b) {
@@ -88,25 +90,27 @@ TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
                 want.push_back(listOf(&designed));
             }
         }
+        // Through a store of the test's own, to see what the steps keep.
+        engine::StepStore store;
         World engine(c.start);
         engine::PlaneBox firstBox;
         bool onPlanes = false, moved = false;
         for (int g = 1; g <= c.generations; ++g) {
-            ConwayLG_step(&engine);
+            engine::stepWorld(store, &engine);
             ASSERT_EQ(listOf(&engine), want[static_cast<std::size_t>(g - 1)])
                 << c.name << ", generation " << g;
             if (g == 1) {
-                EXPECT_EQ(roadTaken(), c.first) << c.name;
+                EXPECT_EQ(roadTaken(store, &engine), c.first) << c.name;
             }
-            if (roadTaken() != Road::planes)
+            if (roadTaken(store, &engine) != Road::planes)
                 continue;
-            const engine::PlaneBox& box = engine::StepStore::instance().kept.box;
+            const engine::PlaneBox& box = store.keptOf(&engine)->box;
             if (!onPlanes)
                 firstBox = box;
             onPlanes = true;
             moved |= box.x0 != firstBox.x0 || box.y0 != firstBox.y0;
         }
-        EXPECT_EQ(roadTaken(), c.last) << c.name;
+        EXPECT_EQ(roadTaken(store, &engine), c.last) << c.name;
         EXPECT_EQ(moved, c.moves) << c.name;
     }
 }

@@ -7,6 +7,8 @@
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
 #include "life/ListRewrite.h"
+#include "life/StepIndex.h"
+#include "life/StepRoads.h"
 #include "life/StepStore.h"
 #include "life/tests/FailingAllocation.h"
 #include "life/tests/WorldHelpers.h"
@@ -125,6 +127,7 @@ class ScriptedVisitor {
   private:
     const std::map<std::pair<int32_t, int32_t>, Fate>* script_;
 };
+static_assert(engine::IndexVisitor<ScriptedVisitor>);
 
 // Cells whose next is neither the end nor the cell just below in memory.
 int jumpsOf(const ConwayLG_t* world) {
@@ -182,8 +185,9 @@ TEST(ConwayLGRewrite, WritesTheBirthsThenTheSurvivorsIntoTheCellsItHasInOrder) {
             cellsBefore.push_back(tail = p);
         const ConwayLGCell_t* last;
         {
-            engine::ListRewriter rewriter(&world, static_cast<uint64_t>(c.cells), tail, births,
-                                          births + wantSurvivors.size());
+            engine::StepStore store;
+            engine::ListRewriter rewriter(store, &world, static_cast<uint64_t>(c.cells), tail,
+                                          births, births + wantSurvivors.size());
             last = rewriter.run<ScriptedVisitor, false>(ScriptedVisitor(script));
         }
         EXPECT_EQ(listOf(&world), want) << c.name;
@@ -225,14 +229,14 @@ TEST(ConwayLGRewrite, DenseAndSparseWorldsBothGiveTheDesignedList) {
         {"two clusters far apart", join(soup(15, 30, 0.45), soup(16, 30, 0.45, 3000, 2000)), false},
     };
     for (const Case& c : cases) {
+        engine::StepStore store;
         World engine(c.cells), designed(c.cells);
         for (int g = 1; g <= 3; ++g) {
-            releaseStepScratch();
-            ConwayLG_step(&engine);
+            releaseStepScratch(store);
+            engine::stepWorld(store, &engine);
             ConwayLG_oracleStep(&designed);
             ASSERT_EQ(listOf(&engine), listOf(&designed)) << c.name << ", generation " << g;
-            EXPECT_EQ(engine::StepStore::instance().planes.size() != 0, c.planes)
-                << c.name << ", generation " << g;
+            EXPECT_EQ(store.planes.size() != 0, c.planes) << c.name << ", generation " << g;
         }
     }
 }

@@ -1,7 +1,0 @@
-#include "life/ListEdits.h"
-
-namespace engine {
-
-uint64_t listEdits = 0;
-
-} // namespace engine
