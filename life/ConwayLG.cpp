@@ -104,6 +104,16 @@ void ConwayLG_copyFrom(ConwayLG_t* destination, const ConwayLG_t* source) {
     }
 }
 
+void ConwayLG_replaceWith(ConwayLG_t* destination, ConwayLG_t* source) {
+    if (destination == source)
+        return;
+    listChanged(destination);
+    listChanged(source);
+    freeChain(destination->head);
+    destination->head = source->head;
+    source->head = nullptr;
+}
+
 void ConwayLG_step(ConwayLG_t* world) {
     if (!world->head)
         return;

@@ -34,6 +34,11 @@ void ConwayLG_clear(ConwayLG_t* world);
 // std::bad_alloc the destination is left as it was.
 void ConwayLG_copyFrom(ConwayLG_t* destination, const ConwayLG_t* source);
 
+// Frees destination's cells and gives it source's list, cell for cell in its
+// order; source is left with an empty list. The rule fields of both stay as
+// they are. A world replaced with itself is left alone. Never fails.
+void ConwayLG_replaceWith(ConwayLG_t* destination, ConwayLG_t* source);
+
 // Calls visit(cell) for every cell from head to the end, in list order, as
 // following next does; where the list runs down through memory, as the
 // engine lays lists out, it reads ahead rather than wait on each next.

@@ -20,8 +20,7 @@ void replaceWorld(ConwayLG_t* destination, const ConwayLG_t* source) {
     ConwayLG_t copy;
     ConwayLG_init(&copy);
     ConwayLG_copyFrom(&copy, source);
-    ConwayLG_clear(destination);
-    destination->head = copy.head;
+    ConwayLG_replaceWith(destination, &copy);
 }
 
 } // namespace

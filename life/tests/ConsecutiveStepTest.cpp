@@ -137,6 +137,16 @@ TEST(ConwayLGConsecutiveSteps, SeeEveryChangeMadeBetweenThem) {
              ConwayLG_removeDying(&w);
          }},
         {"another world stepped in between", [&](World&) { ConwayLG_step(&other); }},
+        // Its head comes back to it: only being told of the moves shows that
+        // the list changed while it was away.
+        {"its list lent to another world, changed there and given back",
+         [](World& w) {
+             World borrower;
+             ConwayLG_replaceWith(&borrower, &w);
+             const auto [x, y] = listOf(&borrower)[listOf(&borrower).size() / 2];
+             ConwayLG_remove(&borrower, x, y);
+             ConwayLG_replaceWith(&w, &borrower);
+         }},
         {"the range widened", [](World& w) { w->range = 2; }},
     };
     for (const Case& c : cases) {

@@ -129,6 +129,41 @@ TEST(ConwayLGList, CopyFromAnEmptySourceLeavesTheDestinationUnchanged) {
     EXPECT_EQ(listOf(&destination), (Cells{{1, 2}, {3, 4}}));
 }
 
+TEST(ConwayLGList, ReplaceWithMovesTheSourceListAndKeepsBothRules) {
+    struct Case {
+        const char* name;
+        Cells destination, source;
+    };
+    const Case cases[] = {
+        {"both with cells", {{9, 9}, {8, 8}}, {{1, 0}, {2, 0}, {3, 0}}},
+        {"an empty destination", {}, {{1, 0}, {2, 0}}},
+        {"an empty source", {{9, 9}}, {}},
+        {"both empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        World destination(c.destination), source(c.source);
+        destination->range = 2;
+        destination->birthMax = 5;
+        source->surviveMin = 1;
+        ConwayLGCell_t* head = source->head;
+        ConwayLG_replaceWith(&destination, &source);
+        EXPECT_EQ(listOf(&destination), c.source) << c.name;
+        EXPECT_EQ(destination->head, head) << c.name << ": the very cells move";
+        EXPECT_EQ(source->head, nullptr) << c.name;
+        EXPECT_EQ(destination->range, 2) << c.name;
+        EXPECT_EQ(destination->birthMax, 5) << c.name;
+        EXPECT_EQ(destination->surviveMin, 2) << c.name;
+        EXPECT_EQ(source->surviveMin, 1) << c.name;
+        // Both lists still work as lists.
+        ConwayLG_add(&source, 7, 7);
+        EXPECT_EQ(listOf(&source), (Cells{{7, 7}})) << c.name;
+    }
+
+    World world({{1, 0}, {2, 0}});
+    ConwayLG_replaceWith(&world, &world);
+    EXPECT_EQ(listOf(&world), (Cells{{1, 0}, {2, 0}})) << "a world replaced with itself";
+}
+
 TEST(ConwayLGList, CopyFromItselfAppendsAReversedCopy) {
     World world({{1, 0}, {2, 0}});
     ConwayLG_copyFrom(&world, &world);
