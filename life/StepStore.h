@@ -16,6 +16,7 @@
 
 #include "life/ListEdits.h"
 #include "life/PlaneBox.h"
+#include "life/RuleBounds.h"
 #include "life/StepScratch.h"
 #include "life/TileLayout.h"
 #include "life/WorldRecords.h"
@@ -54,7 +55,8 @@ class StepStore {
         uint64_t edits = 0;
         bool flat = false;
         TileSpread spread;
-        int range = 0; // the range the tiles' rows were found for
+        int range = 0;       // the range the tiles' rows were found for
+        RuleBounds bounds{}; // and the rule their changes were counted under
         PlaneBox box;
         int live = 0;
     };

@@ -46,8 +46,9 @@ constexpr int bitsFor(int64_t n) {
 // One step's counting over the tiles of map.
 class TileCounter {
   public:
-    TileCounter(TileMap& map, int range, const RuleBounds& bounds)
-        : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)) {}
+    TileCounter(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown)
+        : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)),
+          changesKnown_(changesKnown) {}
 
     NextCounts run();
 
@@ -61,6 +62,7 @@ class TileCounter {
     const int range_;
     const RuleBounds bounds_;
     const bool classic_;
+    const bool changesKnown_;
 };
 
 NextCounts TileCounter::run() {
@@ -85,7 +87,9 @@ NextCounts TileCounter::run() {
 
 // The rows of a tile where a count can reach a live cell: within range of a
 // live row of the tile or of the tiles beside it, or near the top or bottom
-// edge when the tiles above or below have cells near that edge.
+// edge when the tiles above or below have cells near that edge. Where the
+// changes are known, the same with the rows that changed instead: a count
+// elsewhere would find what the last one found.
 uint64_t TileCounter::neededRows(const TileInfo& info) const {
     const int r = range_;
     auto tile = [&](int k) -> const TileInfo* {
@@ -93,9 +97,15 @@ uint64_t TileCounter::neededRows(const TileInfo& info) const {
         return n == kNoTile ? nullptr : &map_.info[n];
     };
     // Cells of the tiles beside count only near the shared edge.
-    auto rows = [&](int k) { return tile(k) ? tile(k)->rows : 0; };
-    auto right = [&](int k) { return tile(k) ? tile(k)->rightRows : 0; };
-    auto left = [&](int k) { return tile(k) ? tile(k)->leftRows : 0; };
+    auto rows = [&](int k) {
+        return tile(k) ? (changesKnown_ ? tile(k)->changed : tile(k)->rows) : 0;
+    };
+    auto right = [&](int k) {
+        return tile(k) ? (changesKnown_ ? tile(k)->changedRight : tile(k)->rightRows) : 0;
+    };
+    auto left = [&](int k) {
+        return tile(k) ? (changesKnown_ ? tile(k)->changedLeft : tile(k)->leftRows) : 0;
+    };
     const uint64_t beside = right(3) | rows(4) | left(5);
     const uint64_t above = right(0) | rows(1) | left(2);
     const uint64_t below = right(6) | rows(7) | left(8);
@@ -191,14 +201,30 @@ template <int kRange> void TileCounter::nextBitSliced(int32_t t, uint64_t need) 
     }
 }
 
-// From here on a tile's live words hold its births.
+// From here on a tile's live words hold its births. The rows that were not
+// counted keep their cells and have no births.
 NextCounts TileCounter::finishNext() {
     NextCounts counts;
+    const uint64_t nearLeft = lowRows(range_), nearRight = highRows(range_);
     for (int32_t t = 0; t < map_.count; ++t) {
         Tile& tile = map_.tiles[t];
-        // Rows that hold cells but lie outside need keep no cell.
-        for (uint64_t rows = map_.info[t].rows | map_.info[t].need; rows; rows &= rows - 1) {
+        TileInfo& info = map_.info[t];
+        const uint64_t still = changesKnown_ ? info.rows & ~info.need : 0;
+        for (uint64_t rows = still; rows; rows &= rows - 1) {
             TileRow& row = tile.row[std::countr_zero(rows)];
+            row.next = row.live;
+            row.live = 0;
+            counts.cells += bitCount(row.next);
+        }
+        uint64_t changed = 0, changedLeft = 0, changedRight = 0;
+        // Rows that hold cells but lie outside need keep no cell.
+        for (uint64_t rows = (info.rows | info.need) & ~still; rows; rows &= rows - 1) {
+            const int y = std::countr_zero(rows);
+            TileRow& row = tile.row[y];
+            const uint64_t turned = row.next ^ row.live;
+            changed |= uint64_t{turned != 0} << y;
+            changedLeft |= uint64_t{(turned & nearLeft) != 0} << y;
+            changedRight |= uint64_t{(turned & nearRight) != 0} << y;
             if (!row.next) {
                 row.live = 0;
                 continue;
@@ -208,14 +234,17 @@ NextCounts TileCounter::finishNext() {
             counts.cells += bitCount(row.next);
             row.live = born;
         }
+        info.changed = changed;
+        info.changedLeft = changedLeft;
+        info.changedRight = changedRight;
     }
     return counts;
 }
 
 } // namespace
 
-NextCounts countNext(TileMap& map, int range, const RuleBounds& bounds) {
-    return TileCounter(map, range, bounds).run();
+NextCounts countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown) {
+    return TileCounter(map, range, bounds, changesKnown).run();
 }
 
 } // namespace engine

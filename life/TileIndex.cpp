@@ -30,11 +30,18 @@ void TileIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
     if (store_.square.size() < side * side)
         store_.square.resize(side * side);
     square_ = store_.square.data();
+    bool changesKnown = false;
     if (takeKept(store_, map_, world, editsBefore, &count_, &tail_)) {
         // The last step's result is this list: its tiles need no walk, and
-        // their rows are known unless the range has changed since.
+        // their rows are known unless the range has changed since; what
+        // that step changed tells what can change now, under the same rule.
+        const RuleBounds& was = store_.kept.bounds;
         if (store_.kept.range != range_)
             findRows(map_, range_, false);
+        else
+            changesKnown = was.surviveLo == bounds_.surviveLo &&
+                           was.surviveHi == bounds_.surviveHi && was.birthLo == bounds_.birthLo &&
+                           was.birthHi == bounds_.birthHi;
     } else {
         forgetKept(store_);
         store_.releasePlanes();
@@ -44,15 +51,15 @@ void TileIndex::build(ConwayLG_t* world, uint64_t editsBefore) {
         tail_ = ends.tail;
         findRows(map_, range_, true);
     }
-    addBorderTiles(map_, range_);
+    addBorderTiles(map_, range_, changesKnown);
     map_.linkAround();
-    const NextCounts next = countNext(map_, range_, bounds_);
+    const NextCounts next = countNext(map_, range_, bounds_, changesKnown);
     births_ = next.births;
     nextCount_ = next.cells;
 }
 
 void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
-    keepIndex(store_, map_, range_, world, tail, nextCount_);
+    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_);
 }
 
 // The births are the live words of the tiles by now.

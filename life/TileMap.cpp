@@ -50,6 +50,9 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.leftRows = 0;
     record.rightRows = 0;
     record.need = 0;
+    record.changed = 0;
+    record.changedLeft = 0;
+    record.changedRight = 0;
     record.slot = slot;
     ++count;
     return i;
@@ -206,12 +209,14 @@ void TileMap::linkAround() {
     }
 }
 
-// So that a pattern that travels does not drag its past along.
+// So that a pattern that travels does not drag its past along. A tile that
+// has just emptied stays one step more: what changed in it decides which
+// rows of the tiles around are counted next.
 void TileMap::dropEmptyTiles() {
     int32_t* held = slots();
     const int32_t before = count;
     for (int32_t i = 0; i < count;) {
-        if (info[i].rows) {
+        if (info[i].rows | info[i].changed) {
             ++i;
             continue;
         }
