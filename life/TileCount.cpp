@@ -55,6 +55,8 @@ class TileCounter {
   private:
     uint64_t neededRows(const TileInfo& info) const;
     template <bool kClassic> void nextRange1(int32_t t, uint64_t need);
+    template <bool kClassic, bool kSides>
+    void countRange1(Tile& tile, const Tile* const* around, uint64_t need);
     template <int kRange> void nextBitSliced(int32_t t, uint64_t need);
     NextCounts finishNext();
 
@@ -118,18 +120,36 @@ uint64_t TileCounter::neededRows(const TileInfo& info) const {
 }
 
 // Range 1 with full adders: each row's three columns summed into two bits,
-// three such rows into the four bits of a count from 0 to 9.
+// three such rows into the four bits of a count from 0 to 9. Most tiles of a
+// sparse world have no cell on the edge columns of the tiles beside them;
+// their rows are then summed without those words.
 template <bool kClassic> void TileCounter::nextRange1(int32_t t, uint64_t need) {
     const TileInfo& info = map_.info[t];
     const Tile* around[9];
-    for (int k = 0; k < 9; ++k)
-        around[k] = info.around[k] == kNoTile ? &kEmptyTile : &map_.tiles[info.around[k]];
+    bool sides = false;
+    for (int k = 0; k < 9; ++k) {
+        const int32_t n = info.around[k];
+        around[k] = n == kNoTile ? &kEmptyTile : &map_.tiles[n];
+        if (n != kNoTile && k % 3 != 1)
+            sides |= (k % 3 == 0 ? map_.info[n].rightRows : map_.info[n].leftRows) != 0;
+    }
+    if (sides)
+        countRange1<kClassic, true>(map_.tiles[t], around, need);
+    else
+        countRange1<kClassic, false>(map_.tiles[t], around, need);
+}
+
+// kSides: whether the tiles beside can hold a cell on the shared edge.
+template <bool kClassic, bool kSides>
+void TileCounter::countRange1(Tile& tile, const Tile* const* around, uint64_t need) {
     // Row y of the band of tiles above (0), beside (3) or below (6).
     auto sumOf = [&](int band, int y) {
-        return rowSum(around[band]->row[y].live, around[band + 1]->row[y].live,
-                      around[band + 2]->row[y].live);
+        const uint64_t centre = around[band + 1]->row[y].live;
+        if constexpr (kSides)
+            return rowSum(around[band]->row[y].live, centre, around[band + 2]->row[y].live);
+        else
+            return rowSum(0, centre, 0);
     };
-    Tile& tile = map_.tiles[t];
     while (need) {
         const int first = std::countr_zero(need);
         const int end = first + std::countr_one(need >> first);

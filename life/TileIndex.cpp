@@ -112,9 +112,9 @@ int TileIndex::collectAround(int32_t t, int32_t x, int32_t y) {
 
 namespace {
 
-// What the row of an absent tile reads as. The claims only ever clear bits,
-// so it stays blank.
-TileRow blankRow{0, 0};
+// What an absent tile reads as. The claims only ever clear bits, so it stays
+// blank.
+Tile blankTile{};
 
 } // namespace
 
@@ -122,32 +122,29 @@ TileRow blankRow{0, 0};
 // without a jump on which edge: any edge cell is as likely as any other. A
 // row of the square lies in one tile or across two side by side: the word
 // its left column lies in, and the next word to the east, which it may
-// reach into. An absent tile reads as a blank row.
+// reach into. An absent tile reads as the blank one.
 unsigned TileIndex::NearVisitor::claimEdgeBirths(const TileRow* row, uint64_t position) const {
     const auto t = static_cast<std::size_t>(reinterpret_cast<const Tile*>(row) - tiles_);
     const int32_t* around = info_[t].around;
     const int lx = xOf(position) & kTileMask, ly = yOf(position) & kTileMask;
-    auto rowOf = [&](int32_t a, int y) {
-        const uintptr_t absent = uintptr_t{0} - static_cast<uintptr_t>(a == kNoTile);
-        const auto there = reinterpret_cast<uintptr_t>(&tiles_[a & ~(a >> 31)].row[y]);
-        return reinterpret_cast<TileRow*>((there & ~absent) |
-                                          (reinterpret_cast<uintptr_t>(&blankRow) & absent));
+    auto tileOf = [&](int32_t a) {
+        return pick(uint64_t{a != kNoTile}, tiles_ + (a & ~(a >> 31)), &blankTile);
     };
     // The left column's bit in its word, and how far into the next word
     // the square reaches (none, or one or two bits).
     const int shift = (lx - 1) & kTileMask;
-    const uint64_t westMask = uint64_t{7} << shift;
-    const uint64_t eastMask = (uint64_t{7} >> 1) >> (63 - shift);
+    const uint64_t westKeep = ~(uint64_t{7} << shift);
+    const uint64_t eastKeep = ~((uint64_t{7} >> 1) >> (63 - shift));
     const int column = lx != 0; // the tile of the left column: 0 west, 1 this one
     unsigned pattern = 0;
     for (int k = 0; k < 3; ++k) {
         const int cy = ly - 1 + k;
         const int band = 3 * ((cy >> kTileShift) + 1) + column;
-        TileRow* const lo = rowOf(around[band], cy & kTileMask);
-        TileRow* const hi = rowOf(around[band + 1], cy & kTileMask);
-        const uint64_t bits = (lo->live >> shift | (hi->live << 1) << (63 - shift)) & 7;
-        lo->live &= ~westMask;
-        hi->live &= ~eastMask;
+        uint64_t& lo = tileOf(around[band])->row[cy & kTileMask].live;
+        uint64_t& hi = tileOf(around[band + 1])->row[cy & kTileMask].live;
+        const uint64_t bits = (lo >> shift | (hi << 1) << (63 - shift)) & 7;
+        lo &= westKeep;
+        hi &= eastKeep;
         pattern |= static_cast<unsigned>(bits) << (3 * k);
     }
     return pattern;
