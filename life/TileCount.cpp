@@ -3,6 +3,7 @@
 #include "life/TileCount.h"
 
 #include "life/BitSlices.h"
+#include "life/RowTally.h"
 #include "life/SquareCount.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ class TileCounter {
   public:
     TileCounter(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown)
         : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)),
-          changesKnown_(changesKnown) {}
+          changesKnown_(changesKnown), nearLeft_(lowRows(range)), nearRight_(highRows(range)) {}
 
     NextCounts run();
 
@@ -60,29 +61,58 @@ class TileCounter {
     template <int kRange> void nextBitSliced(int32_t t, uint64_t need);
     NextCounts finishNext();
 
+    // Row y of the tile being counted comes out as next: the births, the
+    // cells and what changed are noted.
+    // kRange1: only the edge columns themselves are near the edges.
+    template <bool kRange1> void note(TileRow& row, int y, uint64_t next) {
+        const uint64_t live = row.live;
+        row.next = next;
+        const uint64_t turned = next ^ live;
+        changed_ |= uint64_t{turned != 0} << y;
+        if constexpr (kRange1) {
+            changedLeft_ |= (turned & 1) << y;
+            changedRight_ |= (turned >> (kTileSide - 1)) << y;
+        } else {
+            changedLeft_ |= uint64_t{(turned & nearLeft_) != 0} << y;
+            changedRight_ |= uint64_t{(turned & nearRight_) != 0} << y;
+        }
+        tally_.add(next & ~live, next);
+    }
+
     TileMap& map_;
     const int range_;
     const RuleBounds bounds_;
     const bool classic_;
     const bool changesKnown_;
+    const uint64_t nearLeft_, nearRight_; // columns within range of either edge
+    uint64_t changed_ = 0, changedLeft_ = 0, changedRight_ = 0; // of the tile being counted
+    PairTally tally_;                                           // the births, the cells
 };
 
 NextCounts TileCounter::run() {
+    // Every tile's rows to count first: they follow from what the last step
+    // changed, which the counts then overwrite.
+    for (int32_t t = 0; t < map_.count; ++t)
+        map_.info[t].need = neededRows(map_.info[t]);
     for (int32_t t = 0; t < map_.count; ++t) {
-        const uint64_t need = neededRows(map_.info[t]);
-        map_.info[t].need = need;
-        if (!need)
-            continue;
-        if (range_ == 1) {
-            if (classic_)
-                nextRange1<true>(t, need);
-            else
-                nextRange1<false>(t, need);
-        } else if (range_ == 2) {
-            nextBitSliced<2>(t, need);
-        } else {
-            nextBitSliced<0>(t, need);
+        TileInfo& info = map_.info[t];
+        const uint64_t need = info.need;
+        changed_ = changedLeft_ = changedRight_ = 0;
+        if (need) {
+            if (range_ == 1) {
+                if (classic_)
+                    nextRange1<true>(t, need);
+                else
+                    nextRange1<false>(t, need);
+            } else if (range_ == 2) {
+                nextBitSliced<2>(t, need);
+            } else {
+                nextBitSliced<0>(t, need);
+            }
         }
+        info.changed = changed_;
+        info.changedLeft = changedLeft_;
+        info.changedRight = changedRight_;
     }
     return finishNext();
 }
@@ -158,7 +188,8 @@ void TileCounter::countRange1(Tile& tile, const Tile* const* around, uint64_t ne
         RowSum here = sumOf(3, first);
         for (int y = first; y < end; ++y) {
             const RowSum below = y + 1 < kTileSide ? sumOf(3, y + 1) : sumOf(6, 0);
-            tile.row[y].next = nextOf<kClassic>(above, here, below, tile.row[y].live, bounds_);
+            note<true>(tile.row[y], y,
+                       nextOf<kClassic>(above, here, below, tile.row[y].live, bounds_));
             above = here;
             here = below;
         }
@@ -216,48 +247,34 @@ template <int kRange> void TileCounter::nextBitSliced(int32_t t, uint64_t need) 
         for (int dy = -r; dy <= r; ++dy)
             addNumber(sum, sumSlices, rows[y + dy + r], rowSlices);
         const uint64_t live = tile.row[y].live;
-        tile.row[y].next = (live & within(sum, sumSlices, bounds_.surviveLo, bounds_.surviveHi)) |
-                           (~live & within(sum, sumSlices, bounds_.birthLo, bounds_.birthHi));
+        note<false>(tile.row[y], y,
+                    (live & within(sum, sumSlices, bounds_.surviveLo, bounds_.surviveHi)) |
+                        (~live & within(sum, sumSlices, bounds_.birthLo, bounds_.birthHi)));
     }
 }
 
 // From here on a tile's live words hold its births. The rows that were not
-// counted keep their cells and have no births.
+// counted keep their cells and have no births; every row that holds a cell
+// is one of the two kinds (the rows counted take in every live row but where
+// the changes are known).
 NextCounts TileCounter::finishNext() {
-    NextCounts counts;
-    const uint64_t nearLeft = lowRows(range_), nearRight = highRows(range_);
     for (int32_t t = 0; t < map_.count; ++t) {
         Tile& tile = map_.tiles[t];
-        TileInfo& info = map_.info[t];
-        const uint64_t still = changesKnown_ ? info.rows & ~info.need : 0;
-        for (uint64_t rows = still; rows; rows &= rows - 1) {
+        const TileInfo& info = map_.info[t];
+        for (uint64_t rows = changesKnown_ ? info.rows & ~info.need : 0; rows; rows &= rows - 1) {
             TileRow& row = tile.row[std::countr_zero(rows)];
             row.next = row.live;
             row.live = 0;
-            counts.cells += bitCount(row.next);
+            tally_.add(0, row.next);
         }
-        uint64_t changed = 0, changedLeft = 0, changedRight = 0;
-        // Rows that hold cells but lie outside need keep no cell.
-        for (uint64_t rows = (info.rows | info.need) & ~still; rows; rows &= rows - 1) {
-            const int y = std::countr_zero(rows);
-            TileRow& row = tile.row[y];
-            const uint64_t turned = row.next ^ row.live;
-            changed |= uint64_t{turned != 0} << y;
-            changedLeft |= uint64_t{(turned & nearLeft) != 0} << y;
-            changedRight |= uint64_t{(turned & nearRight) != 0} << y;
-            if (!row.next) {
-                row.live = 0;
-                continue;
-            }
-            const uint64_t born = row.next & ~row.live;
-            counts.births += bitCount(born);
-            counts.cells += bitCount(row.next);
-            row.live = born;
+        for (uint64_t rows = info.need; rows; rows &= rows - 1) {
+            TileRow& row = tile.row[std::countr_zero(rows)];
+            row.live = row.next & ~row.live;
         }
-        info.changed = changed;
-        info.changedLeft = changedLeft;
-        info.changedRight = changedRight;
     }
+    NextCounts counts;
+    counts.births = tally_.first();
+    counts.cells = tally_.second();
     return counts;
 }
 
