@@ -56,8 +56,8 @@ void forgetKept(StepStore& store) {
     store.hasKept = false;
 }
 
-void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* world,
-               ConwayLGCell_t* tail, uint64_t count) {
+void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
+               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count) {
     // The rows of each tile as the next step of this range reads them.
     RowsHeld held(range);
     for (int32_t t = 0; t < map.count; ++t) {
@@ -77,6 +77,7 @@ void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* worl
     map.tightenGrid();
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
+    kept.bounds = bounds;
     kept.spread = map.spread();
     store.endOnTiles(world, {count, tilesSpan(map)});
     // No larger than it needs: a world that has shrunk from a large one

@@ -11,6 +11,7 @@
 // a live cell), so a sparse world does not hold much more than its cells.
 #pragma once
 
+#include "life/RuleBounds.h"
 #include "life/StepStore.h"
 #include "life/TileMap.h"
 #include "life/WorldRecords.h"
@@ -28,10 +29,10 @@ bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t*
 // Leaves nothing kept, every tile zero and every slot empty.
 void forgetKept(StepStore& store);
 
-// After the rewrite of a step of this range, with the list's new last cell
-// and length. The tiles' records learn which rows hold cells, and which hold
-// them within range of either edge.
-void keepIndex(StepStore& store, TileMap& map, int range, const ConwayLG_t* world,
-               ConwayLGCell_t* tail, uint64_t count);
+// After the rewrite of a step of this range and rule, with the list's new
+// last cell and length. The tiles' records learn which rows hold cells, and
+// which hold them within range of either edge.
+void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
+               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count);
 
 } // namespace engine

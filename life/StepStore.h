@@ -30,6 +30,7 @@
 #pragma once
 
 #include "life/PlaneBox.h"
+#include "life/RuleBounds.h"
 #include "life/StepScratch.h"
 #include "life/TileLayout.h"
 #include "life/WorldRecords.h"
@@ -62,7 +63,8 @@ class StepStore {
         uint64_t count = 0;
         bool flat = false;
         TileSpread spread;
-        int range = 0; // the range the tiles' rows were found for
+        int range = 0;       // the range the tiles' rows were found for
+        RuleBounds bounds{}; // and the rule their changes were counted under
         PlaneBox box;
         int live = 0;
     };

@@ -91,15 +91,28 @@ void findRows(TileMap& map, int range, bool everyRow) {
     }
 }
 
-void addBorderTiles(TileMap& map, int range) {
+void addBorderTiles(TileMap& map, int range, bool changesKnown) {
     const TileRow low = lowRows(range), high = highRows(range);
     const int32_t occupied = map.count;
     for (int32_t i = 0; i < occupied; ++i) {
-        TileRow columns = 0;
-        for (TileRow rows = map.info[i].rows; rows; rows &= rows - 1)
-            columns |= map.tiles[i].row[std::countr_zero(rows)].live;
-        const TileRow rows = map.info[i].rows;
-        const bool reach[2][3] = {{(columns & low) != 0, true, (columns & high) != 0},
+        const TileInfo& info = map.info[i];
+        bool west, east;
+        TileRow rows;
+        if (changesKnown) {
+            west = info.changedLeft != 0;
+            east = info.changedRight != 0;
+            rows = info.changed;
+        } else {
+            TileRow columns = 0;
+            for (TileRow rest = info.rows; rest; rest &= rest - 1)
+                columns |= map.tiles[i].row[std::countr_zero(rest)].live;
+            west = (columns & low) != 0;
+            east = (columns & high) != 0;
+            rows = info.rows;
+        }
+        if (!rows)
+            continue;
+        const bool reach[2][3] = {{west, true, east},
                                   {(rows & low) != 0, true, (rows & high) != 0}};
         const int64_t tx = map.info[i].tx, ty = map.info[i].ty;
         for (int dy = -1; dy <= 1; ++dy) {

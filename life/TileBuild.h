@@ -21,7 +21,8 @@ ListEnds placeList(TileMap& map, ConwayLGCell_t* head);
 void findRows(TileMap& map, int range, bool everyRow);
 
 // Births can fall in a tile with no live cell, when live cells lie within
-// range of its edge: such tiles are made.
-void addBorderTiles(TileMap& map, int range);
+// range of its edge: such tiles are made. changesKnown: as countNext takes
+// it (TileCount.h); only cells the last step changed can then give birth.
+void addBorderTiles(TileMap& map, int range, bool changesKnown);
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "life/TileCount.h"
 
 #include "life/BitSlices.h"
+#include "life/RowTally.h"
 #include "life/SquareCount.h"
 
 #include <algorithm>
@@ -46,46 +47,81 @@ constexpr int bitsFor(int64_t n) {
 // One step's counting over the tiles of map.
 class TileCounter {
   public:
-    TileCounter(TileMap& map, int range, const RuleBounds& bounds)
-        : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)) {}
+    TileCounter(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown)
+        : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)),
+          changesKnown_(changesKnown), nearLeft_(lowRows(range)), nearRight_(highRows(range)) {}
 
     NextCounts run();
 
   private:
     uint64_t neededRows(const TileInfo& info) const;
     template <bool kClassic> void nextRange1(int32_t t, uint64_t need);
+    template <bool kClassic, bool kSides>
+    void countRange1(Tile& tile, const Tile* const* around, uint64_t need);
     template <int kRange> void nextBitSliced(int32_t t, uint64_t need);
     NextCounts finishNext();
+
+    // Row y of the tile being counted comes out as next: the births, the
+    // cells and what changed are noted.
+    // kRange1: only the edge columns themselves are near the edges.
+    template <bool kRange1> void note(TileRowPair& row, int y, uint64_t next) {
+        const uint64_t live = row.live;
+        row.next = next;
+        const uint64_t turned = next ^ live;
+        changed_ |= uint64_t{turned != 0} << y;
+        if constexpr (kRange1) {
+            changedLeft_ |= (turned & 1) << y;
+            changedRight_ |= (turned >> (kTileSide - 1)) << y;
+        } else {
+            changedLeft_ |= uint64_t{(turned & nearLeft_) != 0} << y;
+            changedRight_ |= uint64_t{(turned & nearRight_) != 0} << y;
+        }
+        tally_.add(next & ~live, next);
+    }
 
     TileMap& map_;
     const int range_;
     const RuleBounds bounds_;
     const bool classic_;
+    const bool changesKnown_;
+    const uint64_t nearLeft_, nearRight_; // columns within range of either edge
+    uint64_t changed_ = 0, changedLeft_ = 0, changedRight_ = 0; // of the tile being counted
+    PairTally tally_;                                           // the births, the cells
 };
 
 NextCounts TileCounter::run() {
+    // Every tile's rows to count first: they follow from what the last step
+    // changed, which the counts then overwrite.
+    for (int32_t t = 0; t < map_.count; ++t)
+        map_.info[t].need = neededRows(map_.info[t]);
     for (int32_t t = 0; t < map_.count; ++t) {
-        const uint64_t need = neededRows(map_.info[t]);
-        map_.info[t].need = need;
-        if (!need)
-            continue;
-        if (range_ == 1) {
-            if (classic_)
-                nextRange1<true>(t, need);
-            else
-                nextRange1<false>(t, need);
-        } else if (range_ == 2) {
-            nextBitSliced<2>(t, need);
-        } else {
-            nextBitSliced<0>(t, need);
+        TileInfo& info = map_.info[t];
+        const uint64_t need = info.need;
+        changed_ = changedLeft_ = changedRight_ = 0;
+        if (need) {
+            if (range_ == 1) {
+                if (classic_)
+                    nextRange1<true>(t, need);
+                else
+                    nextRange1<false>(t, need);
+            } else if (range_ == 2) {
+                nextBitSliced<2>(t, need);
+            } else {
+                nextBitSliced<0>(t, need);
+            }
         }
+        info.changed = changed_;
+        info.changedLeft = changedLeft_;
+        info.changedRight = changedRight_;
     }
     return finishNext();
 }
 
 // The rows of a tile where a count can reach a live cell: within range of a
 // live row of the tile or of the tiles beside it, or near the top or bottom
-// edge when the tiles above or below have cells near that edge.
+// edge when the tiles above or below have cells near that edge. Where the
+// changes are known, the same with the rows that changed instead: a count
+// elsewhere would find what the last one found.
 uint64_t TileCounter::neededRows(const TileInfo& info) const {
     const int r = range_;
     auto tile = [&](int k) -> const TileInfo* {
@@ -93,9 +129,15 @@ uint64_t TileCounter::neededRows(const TileInfo& info) const {
         return n == kNoTile ? nullptr : &map_.info[n];
     };
     // Cells of the tiles beside count only near the shared edge.
-    auto rows = [&](int k) { return tile(k) ? tile(k)->rows : 0; };
-    auto right = [&](int k) { return tile(k) ? tile(k)->rightRows : 0; };
-    auto left = [&](int k) { return tile(k) ? tile(k)->leftRows : 0; };
+    auto rows = [&](int k) {
+        return tile(k) ? (changesKnown_ ? tile(k)->changed : tile(k)->rows) : 0;
+    };
+    auto right = [&](int k) {
+        return tile(k) ? (changesKnown_ ? tile(k)->changedRight : tile(k)->rightRows) : 0;
+    };
+    auto left = [&](int k) {
+        return tile(k) ? (changesKnown_ ? tile(k)->changedLeft : tile(k)->leftRows) : 0;
+    };
     const uint64_t beside = right(3) | rows(4) | left(5);
     const uint64_t above = right(0) | rows(1) | left(2);
     const uint64_t below = right(6) | rows(7) | left(8);
@@ -108,18 +150,36 @@ uint64_t TileCounter::neededRows(const TileInfo& info) const {
 }
 
 // Range 1 with full adders: each row's three columns summed into two bits,
-// three such rows into the four bits of a count from 0 to 9.
+// three such rows into the four bits of a count from 0 to 9. Most tiles of a
+// sparse world have no cell on the edge columns of the tiles beside them;
+// their rows are then summed without those words.
 template <bool kClassic> void TileCounter::nextRange1(int32_t t, uint64_t need) {
     const TileInfo& info = map_.info[t];
     const Tile* around[9];
-    for (int k = 0; k < 9; ++k)
-        around[k] = info.around[k] == kNoTile ? &kEmptyTile : &map_.tiles[info.around[k]];
+    bool sides = false;
+    for (int k = 0; k < 9; ++k) {
+        const int32_t n = info.around[k];
+        around[k] = n == kNoTile ? &kEmptyTile : &map_.tiles[n];
+        if (n != kNoTile && k % 3 != 1)
+            sides |= (k % 3 == 0 ? map_.info[n].rightRows : map_.info[n].leftRows) != 0;
+    }
+    if (sides)
+        countRange1<kClassic, true>(map_.tiles[t], around, need);
+    else
+        countRange1<kClassic, false>(map_.tiles[t], around, need);
+}
+
+// kSides: whether the tiles beside can hold a cell on the shared edge.
+template <bool kClassic, bool kSides>
+void TileCounter::countRange1(Tile& tile, const Tile* const* around, uint64_t need) {
     // Row y of the band of tiles above (0), beside (3) or below (6).
     auto sumOf = [&](int band, int y) {
-        return rowSum(around[band]->row[y].live, around[band + 1]->row[y].live,
-                      around[band + 2]->row[y].live);
+        const uint64_t centre = around[band + 1]->row[y].live;
+        if constexpr (kSides)
+            return rowSum(around[band]->row[y].live, centre, around[band + 2]->row[y].live);
+        else
+            return rowSum(0, centre, 0);
     };
-    Tile& tile = map_.tiles[t];
     while (need) {
         const int first = std::countr_zero(need);
         const int end = first + std::countr_one(need >> first);
@@ -128,7 +188,8 @@ template <bool kClassic> void TileCounter::nextRange1(int32_t t, uint64_t need) 
         RowSum here = sumOf(3, first);
         for (int y = first; y < end; ++y) {
             const RowSum below = y + 1 < kTileSide ? sumOf(3, y + 1) : sumOf(6, 0);
-            tile.row[y].next = nextOf<kClassic>(above, here, below, tile.row[y].live, bounds_);
+            note<true>(tile.row[y], y,
+                       nextOf<kClassic>(above, here, below, tile.row[y].live, bounds_));
             above = here;
             here = below;
         }
@@ -186,36 +247,41 @@ template <int kRange> void TileCounter::nextBitSliced(int32_t t, uint64_t need) 
         for (int dy = -r; dy <= r; ++dy)
             addNumber(sum, sumSlices, rows[y + dy + r], rowSlices);
         const uint64_t live = tile.row[y].live;
-        tile.row[y].next = (live & within(sum, sumSlices, bounds_.surviveLo, bounds_.surviveHi)) |
-                           (~live & within(sum, sumSlices, bounds_.birthLo, bounds_.birthHi));
+        note<false>(tile.row[y], y,
+                    (live & within(sum, sumSlices, bounds_.surviveLo, bounds_.surviveHi)) |
+                        (~live & within(sum, sumSlices, bounds_.birthLo, bounds_.birthHi)));
     }
 }
 
-// From here on a tile's live words hold its births.
+// From here on a tile's live words hold its births. The rows that were not
+// counted keep their cells and have no births; every row that holds a cell
+// is one of the two kinds (the rows counted take in every live row but where
+// the changes are known).
 NextCounts TileCounter::finishNext() {
-    NextCounts counts;
     for (int32_t t = 0; t < map_.count; ++t) {
         Tile& tile = map_.tiles[t];
-        // Rows that hold cells but lie outside need keep no cell.
-        for (uint64_t rows = map_.info[t].rows | map_.info[t].need; rows; rows &= rows - 1) {
+        const TileInfo& info = map_.info[t];
+        for (uint64_t rows = changesKnown_ ? info.rows & ~info.need : 0; rows; rows &= rows - 1) {
             TileRowPair& row = tile.row[std::countr_zero(rows)];
-            if (!row.next) {
-                row.live = 0;
-                continue;
-            }
-            const uint64_t born = row.next & ~row.live;
-            counts.births += bitCount(born);
-            counts.cells += bitCount(row.next);
-            row.live = born;
+            row.next = row.live;
+            row.live = 0;
+            tally_.add(0, row.next);
+        }
+        for (uint64_t rows = info.need; rows; rows &= rows - 1) {
+            TileRowPair& row = tile.row[std::countr_zero(rows)];
+            row.live = row.next & ~row.live;
         }
     }
+    NextCounts counts;
+    counts.births = tally_.first();
+    counts.cells = tally_.second();
     return counts;
 }
 
 } // namespace
 
-NextCounts countNext(TileMap& map, int range, const RuleBounds& bounds) {
-    return TileCounter(map, range, bounds).run();
+NextCounts countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown) {
+    return TileCounter(map, range, bounds, changesKnown).run();
 }
 
 } // namespace engine

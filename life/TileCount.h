@@ -5,7 +5,13 @@
 //
 // On return a tile's row[y].next is row y of the next generation, and its
 // row[y].live holds the births of that row: the rewrite reads the births and
-// the survivors of a row from the same 16 bytes.
+// the survivors of a row from the same 16 bytes. Each tile's record names the
+// rows this step changes, for the next step.
+//
+// changesKnown: the tiles hold the generation the last step made, under the
+// same range and rule, and their records name the rows that step changed. A
+// position none of whose neighbourhood changed then stays as it is, so only
+// the rows within range of a change are counted; the others are copied.
 #pragma once
 
 #include "life/RuleBounds.h"
@@ -15,6 +21,6 @@
 
 namespace engine {
 
-NextCounts countNext(TileMap& map, int range, const RuleBounds& bounds);
+NextCounts countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown);
 
 } // namespace engine

@@ -29,11 +29,18 @@ bool TileIndex::build(ConwayLG_t* world) {
     if (store_.square.size() < side * side)
         store_.square.resize(side * side);
     square_ = store_.square.data();
+    bool changesKnown = false;
     if (takeKept(store_, map_, world, &count_, &tail_)) {
         // The last step's result is this list: its tiles need no walk, and
-        // their rows are known unless the range has changed since.
+        // their rows are known unless the range has changed since; what
+        // that step changed tells what can change now, under the same rule.
+        const RuleBounds& was = store_.kept.bounds;
         if (store_.kept.range != range_)
             findRows(map_, range_, false);
+        else
+            changesKnown = was.surviveLo == bounds_.surviveLo &&
+                           was.surviveHi == bounds_.surviveHi && was.birthLo == bounds_.birthLo &&
+                           was.birthHi == bounds_.birthHi;
     } else {
         forgetKept(store_);
         store_.releasePlanes();
@@ -43,16 +50,16 @@ bool TileIndex::build(ConwayLG_t* world) {
         tail_ = ends.tail;
         findRows(map_, range_, true);
     }
-    addBorderTiles(map_, range_);
+    addBorderTiles(map_, range_, changesKnown);
     map_.linkAround();
-    const NextCounts next = countNext(map_, range_, bounds_);
+    const NextCounts next = countNext(map_, range_, bounds_, changesKnown);
     births_ = next.births;
     nextCount_ = next.cells;
     return true;
 }
 
 void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
-    keepIndex(store_, map_, range_, world, tail, nextCount_);
+    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_);
 }
 
 // The births are the live words of the tiles by now.
@@ -105,9 +112,9 @@ int TileIndex::collectAround(int32_t t, int32_t x, int32_t y) {
 
 namespace {
 
-// What the row of an absent tile reads as. The claims only ever clear bits,
-// so it stays blank.
-TileRowPair blankRow{0, 0};
+// What an absent tile reads as. The claims only ever clear bits, so it stays
+// blank.
+Tile blankTile{};
 
 } // namespace
 
@@ -115,32 +122,29 @@ TileRowPair blankRow{0, 0};
 // without a jump on which edge: any edge cell is as likely as any other. A
 // row of the square lies in one tile or across two side by side: the word
 // its left column lies in, and the next word to the east, which it may
-// reach into. An absent tile reads as a blank row.
+// reach into. An absent tile reads as the blank one.
 unsigned TileIndex::NearVisitor::claimEdgeBirths(const TileRowPair* row, uint64_t position) const {
     const auto t = static_cast<std::size_t>(reinterpret_cast<const Tile*>(row) - tiles_);
     const int32_t* around = info_[t].around;
     const int lx = xOf(position) & kTileMask, ly = yOf(position) & kTileMask;
-    auto rowOf = [&](int32_t a, int y) {
-        const uintptr_t absent = uintptr_t{0} - static_cast<uintptr_t>(a == kNoTile);
-        const auto there = reinterpret_cast<uintptr_t>(&tiles_[a & ~(a >> 31)].row[y]);
-        return reinterpret_cast<TileRowPair*>((there & ~absent) |
-                                              (reinterpret_cast<uintptr_t>(&blankRow) & absent));
+    auto tileOf = [&](int32_t a) {
+        return pick(uint64_t{a != kNoTile}, tiles_ + (a & ~(a >> 31)), &blankTile);
     };
     // The left column's bit in its word, and how far into the next word
     // the square reaches (none, or one or two bits).
     const int shift = (lx - 1) & kTileMask;
-    const TileRow westMask = TileRow{7} << shift;
-    const TileRow eastMask = (TileRow{7} >> 1) >> (kTileMask - shift);
+    const TileRow westKeep = ~(TileRow{7} << shift);
+    const TileRow eastKeep = ~((TileRow{7} >> 1) >> (kTileMask - shift));
     const int column = lx != 0; // the tile of the left column: 0 west, 1 this one
     unsigned pattern = 0;
     for (int k = 0; k < 3; ++k) {
         const int cy = ly - 1 + k;
         const int band = 3 * ((cy >> kTileShift) + 1) + column;
-        TileRowPair* const lo = rowOf(around[band], cy & kTileMask);
-        TileRowPair* const hi = rowOf(around[band + 1], cy & kTileMask);
-        const TileRow bits = (lo->live >> shift | (hi->live << 1) << (kTileMask - shift)) & 7;
-        lo->live &= ~westMask;
-        hi->live &= ~eastMask;
+        TileRow& lo = tileOf(around[band])->row[cy & kTileMask].live;
+        TileRow& hi = tileOf(around[band + 1])->row[cy & kTileMask].live;
+        const TileRow bits = (lo >> shift | (hi << 1) << (kTileMask - shift)) & 7;
+        lo &= westKeep;
+        hi &= eastKeep;
         pattern |= static_cast<unsigned>(bits) << (3 * k);
     }
     return pattern;

@@ -5,10 +5,11 @@
 //                                  still to be handed out
 //                     row[y].next  bit x is the cell (x, y) in the next
 //                                  generation
-//   TileInfo (80 B)   tile coordinates, which rows hold a cell (and near the
+//   TileInfo (104 B)  tile coordinates, which rows hold a cell (and near the
 //                     left and right edges), which rows of next were worked
-//                     out, the tile numbers of the eight tiles around it, and
-//                     where the grid or the hash holds the tile's number
+//                     out, which rows the last step changed (and near the
+//                     edges), the tile numbers of the eight tiles around it,
+//                     and where the grid or the hash holds the tile's number
 //
 // A tile row is one machine word, TileRow, and the tile is as many rows high
 // as the word has bits: its side, and the shift that takes a coordinate to
@@ -59,6 +60,10 @@ struct TileInfo {
     TileRow leftRows;  // rows with a cell within range of the left edge
     TileRow rightRows; // and of the right edge
     TileRow need;      // rows whose next generation was worked out
+    // Rows where the last step gave birth or death, and where it did so
+    // within range of the left or the right edge: a row whose neighbourhood
+    // holds no such row cannot change again under the same rule.
+    TileRow changed, changedLeft, changedRight;
     int32_t around[9]; // tile (tx + dx, ty + dy) at 3 * (dy + 1) + dx + 1, or kNoTile
     int32_t slot;      // where the grid or the hash holds this tile's number
 };

@@ -61,6 +61,9 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.leftRows = 0;
     record.rightRows = 0;
     record.need = 0;
+    record.changed = 0;
+    record.changedLeft = 0;
+    record.changedRight = 0;
     record.slot = slot;
     ++count;
     return i;
@@ -199,6 +202,18 @@ int32_t TileMap::hashAdd(int32_t tx, int32_t ty) {
 void TileMap::linkAround() {
     for (int32_t i = 0; i < count; ++i) {
         TileInfo& record = info[i];
+        // Inside the grid's edge the nine slots around are the tile numbers,
+        // three rows of three.
+        const int64_t gx = int64_t{record.tx} - gridX - 1, gy = int64_t{record.ty} - gridY - 1;
+        if (!hashed && gx >= 0 && gy >= 0 && gx + 2 < int64_t{gridW} && gy + 2 < int64_t{gridH}) {
+            const int32_t* slot = grid + gy * gridW + gx;
+            for (int k = 0; k < 9; k += 3, slot += gridW) {
+                record.around[k] = slot[0];
+                record.around[k + 1] = slot[1];
+                record.around[k + 2] = slot[2];
+            }
+            continue;
+        }
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
                 const int64_t nx = int64_t{record.tx} + dx, ny = int64_t{record.ty} + dy;
@@ -211,12 +226,14 @@ void TileMap::linkAround() {
     }
 }
 
-// So that a pattern that travels does not drag its past along.
+// So that a pattern that travels does not drag its past along. A tile that
+// has just emptied stays one step more: what changed in it decides which
+// rows of the tiles around are counted next.
 void TileMap::dropEmptyTiles() {
     int32_t* held = slots();
     const int32_t before = count;
     for (int32_t i = 0; i < count;) {
-        if (info[i].rows) {
+        if (info[i].rows | info[i].changed) {
             ++i;
             continue;
         }

@@ -62,7 +62,8 @@ class TileMap {
     // Fills in every tile's around.
     void linkAround();
 
-    // Tiles that hold no cell go, the last tile taking the place of each.
+    // Tiles that hold no cell and were not changed by the last step go, the
+    // last tile taking the place of each.
     void dropEmptyTiles();
 
     // A grid that grew for cells long gone is laid out again over the tiles
