@@ -141,8 +141,12 @@ void checkReal(std::string_view text, std::string_view separator) {
         return;
     }
     std::string c(text);
-    if (const size_t at = c.find(separator); at != std::string::npos)
-        c.replace(at, separator.size(), ".");
+    // Erased and filled in rather than replaced: g++ 12 takes the copy of
+    // a replace here to overlap itself, and warns.
+    if (const size_t at = c.find(separator); at != std::string::npos) {
+        c.erase(at, separator.size());
+        c.insert(at, 1, '.');
+    }
     char* end = nullptr;
     errno = 0;
     const double want = std::strtod(c.c_str(), &end);

@@ -6,11 +6,12 @@
 // An index:
 //
 //   build(world)     makes the index of the world's list, or answers false
-//                    to leave the world to the next road, having changed
-//                    nothing. Every allocation of the step but the
-//                    rewrite's happens here, before the world is touched;
-//                    on std::bad_alloc the index gives up whatever memory
-//                    it would have left for the next step.
+//                    to leave the world to the next road, the world
+//                    untouched (the store may have given up memory). Every
+//                    allocation of the step but the rewrite's happens here,
+//                    before the world is touched; on std::bad_alloc the
+//                    index gives up whatever memory it would have left for
+//                    the next step.
 //   count(), tail()  the list's length and its last cell, as built
 //   births()         how many positions are born in this step
 //   nextCount()      how many cells the next generation has, births and
@@ -38,9 +39,9 @@
 //                          designed walk visits them, the births in the
 //                          cell's square that no earlier cell put, and
 //                          answers nonzero where the cell survives. Each
-//                          birth is given out once only. A cell the index
-//                          does not hold (a list changed behind the engine's
-//                          back) has no births and dies.
+//                          birth is given out once only. A cell a kept
+//                          index does not hold (its list changed behind the
+//                          engine's back) has no births and dies.
 #pragma once
 
 #include "life/BirthOrder.h"

@@ -27,7 +27,6 @@
 // no room for a mark of their own, so the store names the world and the
 // head its last step left, and forgets them when told.
 #pragma once
-#pragma once
 
 #include "life/PlaneBox.h"
 #include "life/RuleBounds.h"

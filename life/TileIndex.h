@@ -1,8 +1,9 @@
 // The step's index for neighbourhoods up to a tile's width: the world's live
-// cells as bits in 64 x 64 tiles (TileLayout.h), found through a grid or a
-// hash (TileMap.h), built from the list (TileBuild.h) or taken over from the
-// last step of the same world (KeptIndex.h), and the next generation worked
-// out from them 64 cells at a time (TileCount.h). The rewrite of the list
+// cells as bits in square tiles one row word wide, 64 x 64 (TileLayout.h),
+// found through a grid or a hash (TileMap.h), built from the list
+// (TileBuild.h) or taken over from the last step of the same world
+// (KeptIndex.h), and the next generation worked out from them a row word at
+// a time (TileCount.h). The rewrite of the list
 // (ListRewrite.h) then asks it, cell by cell in list order, for the births
 // around a cell and whether the cell survives: the visitors below. A dense
 // world of range 1 is read from flat planes instead (PlaneIndex.h).

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <new>
 #include <random>
 #include <vector>
@@ -240,6 +242,82 @@ TEST(ConwayLGConsecutiveSteps, InterleavedWorldsEachFollowTheirOwnGenerations) {
             ConwayLG_step(&worldB);
             ASSERT_EQ(listOf(&worldB), wantB[stepsB]) << "B, generation " << stepsB + 1;
             ++stepsB;
+        }
+    }
+}
+
+// Two worlds, one dense enough for the planes and one spread over tiles far
+// apart, stepped and changed in a random order by every list operation, the
+// lists moving between them: each step works on its world's list as it is
+// then, whatever the last step kept.
+TEST(ConwayLGConsecutiveSteps, RandomChangesBetweenStepsOfTwoWorldsAreSeen) {
+    std::mt19937 rng(17);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    // A cell of the list, picked at random; null for an empty one.
+    auto cellOf = [&](World& w) -> ConwayLGCell_t* {
+        const Cells cells = listOf(&w);
+        if (cells.empty())
+            return nullptr;
+        ConwayLGCell_t* c = w->head;
+        for (int i = pick(static_cast<int>(cells.size())); i > 0; --i)
+            c = c->next;
+        return c;
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        World a(soup(100 + trial, 14, 0.45)), b(soup(200 + trial, 10, 0.4, 5000, -3000));
+        ConwayLG_add(&b, 70000, 70000);
+        World* const worlds[] = {std::addressof(a), std::addressof(b)};
+        for (int action = 0; action < 24; ++action) {
+            World& w = *worlds[pick(2)];
+            World& other = &w == &a ? b : a;
+            switch (pick(9)) {
+            case 0:
+            case 1:
+            case 2: {
+                World expected(listOf(&w));
+                expected->range = w->range;
+                ConwayLG_oracleStep(&expected);
+                ConwayLG_step(&w);
+                ASSERT_EQ(listOf(&w), listOf(&expected))
+                    << "trial " << trial << ", action " << action;
+                break;
+            }
+            // No position twice in a list, as the list operations' callers
+            // keep it.
+            case 3:
+                if (const ConwayLGCell_t* c = cellOf(w)) {
+                    const int32_t x = c->x + pick(3) - 1, y = c->y + pick(3) - 1;
+                    if (!ConwayLG_find(&w, x, y))
+                        ConwayLG_add(&w, x, y);
+                }
+                break;
+            case 4:
+                if (const ConwayLGCell_t* c = cellOf(w))
+                    ConwayLG_remove(&w, c->x, c->y);
+                break;
+            case 5:
+                for (int k = 0; k < 3; ++k)
+                    if (ConwayLGCell_t* c = cellOf(w))
+                        c->dying = 1;
+                ConwayLG_removeDying(&w);
+                break;
+            case 6: {
+                // Kept small, so that the designed walks stay quick.
+                const Cells mine = sorted(listOf(&w)), theirs = sorted(listOf(&other));
+                Cells both;
+                std::set_intersection(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+                                      std::back_inserter(both));
+                if (both.empty() && mine.size() + theirs.size() < 600)
+                    ConwayLG_copyFrom(&w, &other);
+                break;
+            }
+            case 7:
+                ConwayLG_replaceWith(&w, &other);
+                break;
+            default:
+                w->range = 3 - w->range;
+                break;
+            }
         }
     }
 }
