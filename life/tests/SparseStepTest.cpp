@@ -50,18 +50,23 @@ Cells glider(int32_t x, int32_t y, int dx = 1, int dy = 1) {
 }
 
 struct Rule {
-    int32_t surviveMin = 2, surviveMax = 3, birthMin = 3, birthMax = 3;
+    int32_t surviveMin = 2, surviveMax = 3, birthMin = 3, birthMax = 3, range = 1;
 };
+
+void setRule(ConwayLG_t* world, const Rule& rule) {
+    world->surviveMin = rule.surviveMin;
+    world->surviveMax = rule.surviveMax;
+    world->birthMin = rule.birthMin;
+    world->birthMax = rule.birthMax;
+    world->range = rule.range;
+}
 
 // The designed walks' lists, generation by generation, worked out before the
 // engine steps: the designed step edits lists, and any edit sends the
 // engine's next step the long way.
 std::vector<Cells> designed(const Cells& start, int generations, const Rule& rule = {}) {
     World world(start);
-    world->surviveMin = rule.surviveMin;
-    world->surviveMax = rule.surviveMax;
-    world->birthMin = rule.birthMin;
-    world->birthMax = rule.birthMax;
+    setRule(&world, rule);
     std::vector<Cells> lists;
     for (int g = 0; g < generations; ++g) {
         ConwayLG_oracleStep(&world);
@@ -83,6 +88,7 @@ TEST(ConwayLGSparseSteps, MatchTheDesignedWalksGenerationByGeneration) {
         const char* name;
         Cells start;
         int generations;
+        Rule rule = {};
     };
     const Case cases[] = {
         {"glider through a tile's corner", withFarBlock(glider(58, 58)), 40},
@@ -95,6 +101,15 @@ TEST(ConwayLGSparseSteps, MatchTheDesignedWalksGenerationByGeneration) {
          12},
         {"a glider into still lifes by a tile's edge",
          withFarBlock(joined({glider(40, 40), block(60, 62), block(66, 66), blinker(63, 70)})), 80},
+        // The first tile made holds a still block and, later in the list,
+        // four cells that give (63, 9) a birth in the second step, beside
+        // no cell born in the first. The block at x = 320, still, has no
+        // tile to its west then: what is absent must read as empty, not as
+        // that birth.
+        {"a still block on a tile's edge with no tile beside it",
+         withFarBlock(
+             joined({block(10, 40), block(320, 9), Cells{{62, 8}, {62, 9}, {62, 10}, {63, 8}}})),
+         6},
         {"a row whose cells reach both edges of its tile",
          withFarBlock(
              joined({Cells{{0, 5}, {1, 5}, {2, 5}, {61, 5}, {62, 5}, {63, 5}}, glider(20, 0)})),
@@ -111,6 +126,15 @@ TEST(ConwayLGSparseSteps, MatchTheDesignedWalksGenerationByGeneration) {
          withFarBlock(glider(kMin + 10, kMin + 10, -1, -1)), 30},
         {"glider at the left end of the coordinates, crossing tiles",
          withFarBlock(glider(kMin + 3, 60, -1, 1)), 20},
+        // Spread too wide for the grid: the tiles are found through the hash.
+        {"gliders at both ends of the coordinates",
+         joined({glider(kMax - 12, kMax - 12), glider(kMin + 10, kMin + 10, -1, -1),
+                 glider(kMin + 30, kMax - 40, -1, 1)}),
+         30},
+        {"range two, soups in tiles apart",
+         withFarBlock(joined({soup(26, 14, 0.3, 56, 56), soup(27, 14, 0.3, 300, 10)})),
+         12,
+         {2, 3, 3, 7, 2}},
         {"sparse soup across a tile corner", withFarBlock(soup(21, 24, 0.35, 52, 52)), 60},
         {"sparse soup on a tile's edge", withFarBlock(soup(22, 20, 0.3, -10, 100)), 60},
         {"sparse soups in tiles apart",
@@ -119,8 +143,9 @@ TEST(ConwayLGSparseSteps, MatchTheDesignedWalksGenerationByGeneration) {
          60},
     };
     for (const Case& c : cases) {
-        const std::vector<Cells> want = designed(c.start, c.generations);
+        const std::vector<Cells> want = designed(c.start, c.generations, c.rule);
         World world(c.start);
+        setRule(&world, c.rule);
         for (int g = 0; g < c.generations; ++g) {
             ConwayLG_step(&world);
             ASSERT_EQ(listOf(&world), want[g]) << c.name << ", generation " << g + 1;
@@ -153,10 +178,7 @@ TEST(ConwayLGSparseSteps, SeeTheRuleChangeBetweenSteps) {
             ConwayLG_step(&world);
             ASSERT_EQ(listOf(&world), want) << c.name;
         }
-        world->surviveMin = c.to.surviveMin;
-        world->surviveMax = c.to.surviveMax;
-        world->birthMin = c.to.birthMin;
-        world->birthMax = c.to.birthMax;
+        setRule(&world, c.to);
         for (std::size_t g = 0; g < after.size(); ++g) {
             ConwayLG_step(&world);
             ASSERT_EQ(listOf(&world), after[g])
