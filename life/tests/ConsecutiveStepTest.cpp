@@ -204,7 +204,7 @@ TEST(ConwayLGConsecutiveSteps, SeeTheRangeChangeOnTheTiles) {
 
 // What a store keeps stands for the list its last step left, as long as
 // nothing changes that world's list: a change to another world's leaves it
-// standing, and so does a step of the same world that declines the planes.
+// standing; another world's step, or a new head, does not.
 TEST(ConwayLGConsecutiveSteps, TheStoreStandsForTheListItsLastStepLeft) {
     engine::StepStore store;
     World a(soup(30, 30, 0.4)), b(soup(31, 30, 0.4));
