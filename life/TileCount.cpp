@@ -11,6 +11,9 @@
 #include <cstdint>
 
 namespace engine {
+
+// The tally counts the bits of two 64-bit words at once.
+static_assert(sizeof(TileRow) == sizeof(uint64_t));
 namespace {
 
 // What an absent tile reads as.
@@ -19,20 +22,20 @@ const Tile kEmptyTile{};
 // Bit-sliced counts: slice s holds bit s of the count at each column.
 constexpr int kMaxSlices = 16;
 
-void addBit(uint64_t* sum, int slices, uint64_t bit) {
+void addBit(TileRow* sum, int slices, TileRow bit) {
     for (int s = 0; s < slices && bit; ++s) {
-        const uint64_t carry = sum[s] & bit;
+        const TileRow carry = sum[s] & bit;
         sum[s] ^= bit;
         bit = carry;
     }
 }
 
-void addNumber(uint64_t* sum, int slices, const uint64_t* addend, int addendSlices) {
-    uint64_t carry = 0;
+void addNumber(TileRow* sum, int slices, const TileRow* addend, int addendSlices) {
+    TileRow carry = 0;
     for (int s = 0; s < slices; ++s) {
-        const uint64_t a = s < addendSlices ? addend[s] : 0;
-        const uint64_t t = sum[s] ^ a;
-        const uint64_t c = (sum[s] & a) | (t & carry);
+        const TileRow a = s < addendSlices ? addend[s] : 0;
+        const TileRow t = sum[s] ^ a;
+        const TileRow c = (sum[s] & a) | (t & carry);
         sum[s] = t ^ carry;
         carry = c;
         if (!carry && s + 1 >= addendSlices)
@@ -54,27 +57,27 @@ class TileCounter {
     NextCounts run();
 
   private:
-    uint64_t neededRows(const TileInfo& info) const;
-    template <bool kClassic> void nextRange1(int32_t t, uint64_t need);
+    TileRow neededRows(const TileInfo& info) const;
+    template <bool kClassic> void nextRange1(int32_t t, TileRow need);
     template <bool kClassic, bool kSides>
-    void countRange1(Tile& tile, const Tile* const* around, uint64_t need);
-    template <int kRange> void nextBitSliced(int32_t t, uint64_t need);
+    void countRange1(Tile& tile, const Tile* const* around, TileRow need);
+    template <int kRange> void nextBitSliced(int32_t t, TileRow need);
     NextCounts finishNext();
 
     // Row y of the tile being counted comes out as next: the births, the
     // cells and what changed are noted.
     // kRange1: only the edge columns themselves are near the edges.
-    template <bool kRange1> void note(TileRowPair& row, int y, uint64_t next) {
-        const uint64_t live = row.live;
+    template <bool kRange1> void note(TileRowPair& row, int y, TileRow next) {
+        const TileRow live = row.live;
         row.next = next;
-        const uint64_t turned = next ^ live;
-        changed_ |= uint64_t{turned != 0} << y;
+        const TileRow turned = next ^ live;
+        changed_ |= TileRow{turned != 0} << y;
         if constexpr (kRange1) {
             changedLeft_ |= (turned & 1) << y;
             changedRight_ |= (turned >> (kTileSide - 1)) << y;
         } else {
-            changedLeft_ |= uint64_t{(turned & nearLeft_) != 0} << y;
-            changedRight_ |= uint64_t{(turned & nearRight_) != 0} << y;
+            changedLeft_ |= TileRow{(turned & nearLeft_) != 0} << y;
+            changedRight_ |= TileRow{(turned & nearRight_) != 0} << y;
         }
         tally_.add(next & ~live, next);
     }
@@ -84,9 +87,9 @@ class TileCounter {
     const RuleBounds bounds_;
     const bool classic_;
     const bool changesKnown_;
-    const uint64_t nearLeft_, nearRight_; // columns within range of either edge
-    uint64_t changed_ = 0, changedLeft_ = 0, changedRight_ = 0; // of the tile being counted
-    PairTally tally_;                                           // the births, the cells
+    const TileRow nearLeft_, nearRight_; // columns within range of either edge
+    TileRow changed_ = 0, changedLeft_ = 0, changedRight_ = 0; // of the tile being counted
+    PairTally tally_;                                          // the births, the cells
 };
 
 NextCounts TileCounter::run() {
@@ -96,7 +99,7 @@ NextCounts TileCounter::run() {
         map_.info[t].need = neededRows(map_.info[t]);
     for (int32_t t = 0; t < map_.count; ++t) {
         TileInfo& info = map_.info[t];
-        const uint64_t need = info.need;
+        const TileRow need = info.need;
         changed_ = changedLeft_ = changedRight_ = 0;
         if (need) {
             if (range_ == 1) {
@@ -122,7 +125,7 @@ NextCounts TileCounter::run() {
 // edge when the tiles above or below have cells near that edge. Where the
 // changes are known, the same with the rows that changed instead: a count
 // elsewhere would find what the last one found.
-uint64_t TileCounter::neededRows(const TileInfo& info) const {
+TileRow TileCounter::neededRows(const TileInfo& info) const {
     const int r = range_;
     auto tile = [&](int k) -> const TileInfo* {
         const int32_t n = info.around[k];
@@ -138,10 +141,10 @@ uint64_t TileCounter::neededRows(const TileInfo& info) const {
     auto left = [&](int k) {
         return tile(k) ? (changesKnown_ ? tile(k)->changedLeft : tile(k)->leftRows) : 0;
     };
-    const uint64_t beside = right(3) | rows(4) | left(5);
-    const uint64_t above = right(0) | rows(1) | left(2);
-    const uint64_t below = right(6) | rows(7) | left(8);
-    uint64_t need = widen(beside, r);
+    const TileRow beside = right(3) | rows(4) | left(5);
+    const TileRow above = right(0) | rows(1) | left(2);
+    const TileRow below = right(6) | rows(7) | left(8);
+    TileRow need = widen(beside, r);
     if (above & highRows(r))
         need |= lowRows(r);
     if (below & lowRows(r))
@@ -153,7 +156,7 @@ uint64_t TileCounter::neededRows(const TileInfo& info) const {
 // three such rows into the four bits of a count from 0 to 9. Most tiles of a
 // sparse world have no cell on the edge columns of the tiles beside them;
 // their rows are then summed without those words.
-template <bool kClassic> void TileCounter::nextRange1(int32_t t, uint64_t need) {
+template <bool kClassic> void TileCounter::nextRange1(int32_t t, TileRow need) {
     const TileInfo& info = map_.info[t];
     const Tile* around[9];
     bool sides = false;
@@ -171,10 +174,10 @@ template <bool kClassic> void TileCounter::nextRange1(int32_t t, uint64_t need) 
 
 // kSides: whether the tiles beside can hold a cell on the shared edge.
 template <bool kClassic, bool kSides>
-void TileCounter::countRange1(Tile& tile, const Tile* const* around, uint64_t need) {
+void TileCounter::countRange1(Tile& tile, const Tile* const* around, TileRow need) {
     // Row y of the band of tiles above (0), beside (3) or below (6).
     auto sumOf = [&](int band, int y) {
-        const uint64_t centre = around[band + 1]->row[y].live;
+        const TileRow centre = around[band + 1]->row[y].live;
         if constexpr (kSides)
             return rowSum(around[band]->row[y].live, centre, around[band + 2]->row[y].live);
         else
@@ -183,7 +186,7 @@ void TileCounter::countRange1(Tile& tile, const Tile* const* around, uint64_t ne
     while (need) {
         const int first = std::countr_zero(need);
         const int end = first + std::countr_one(need >> first);
-        need = end >= kTileSide ? 0 : need & (~uint64_t{0} << end);
+        need = end >= kTileSide ? 0 : need & (kAllRows << end);
         RowSum above = first == 0 ? sumOf(0, kTileSide - 1) : sumOf(3, first - 1);
         RowSum here = sumOf(3, first);
         for (int y = first; y < end; ++y) {
@@ -197,7 +200,7 @@ void TileCounter::countRange1(Tile& tile, const Tile* const* around, uint64_t ne
 }
 
 // Any range up to a tile's width. kRange 0: the range is known at run time.
-template <int kRange> void TileCounter::nextBitSliced(int32_t t, uint64_t need) {
+template <int kRange> void TileCounter::nextBitSliced(int32_t t, TileRow need) {
     const int r = kRange > 0 ? kRange : range_;
     const int width = 2 * r + 1;
     const int rowSlices = bitsFor(width);
@@ -206,25 +209,25 @@ template <int kRange> void TileCounter::nextBitSliced(int32_t t, uint64_t need) 
     auto word = [&](int vx, int row) {
         const int vy = row < 0 ? -1 : (row >= kTileSide ? 1 : 0);
         const int32_t n = info.around[3 * (vy + 1) + vx + 1];
-        return n == kNoTile ? uint64_t{0} : map_.tiles[n].row[row - vy * kTileSide].live;
+        return n == kNoTile ? TileRow{0} : map_.tiles[n].row[row - vy * kTileSide].live;
     };
-    // Row counts for rows -r .. 63 + r: live cells in columns x - r .. x + r.
-    uint64_t rows[kTileSide + 2 * kMaxTileRange][kMaxSlices / 2];
+    // Row counts for rows -r .. kTileSide - 1 + r: live cells in columns x - r .. x + r.
+    TileRow rows[kTileSide + 2 * kMaxTileRange][kMaxSlices / 2];
     bool occupied[kTileSide + 2 * kMaxTileRange];
-    const uint64_t wanted = widen(need, r);
+    const TileRow wanted = widen(need, r);
     for (int row = -r; row < kTileSide + r; ++row) {
-        uint64_t* count = rows[row + r];
+        TileRow* count = rows[row + r];
         std::fill(count, count + rowSlices, 0);
         occupied[row + r] = false;
         // Rows outside the tile feed only the rows within r of its edge.
         if (row >= 0 && row < kTileSide && !(wanted >> row & 1))
             continue;
-        const uint64_t west = word(-1, row), centre = word(0, row), east = word(1, row);
+        const TileRow west = word(-1, row), centre = word(0, row), east = word(1, row);
         occupied[row + r] = (west | centre | east) != 0;
         if (!occupied[row + r])
             continue;
         for (int d = -r; d <= r; ++d) {
-            uint64_t shifted;
+            TileRow shifted;
             if (d == 0)
                 shifted = centre;
             else if (d == kTileSide)
@@ -239,14 +242,14 @@ template <int kRange> void TileCounter::nextBitSliced(int32_t t, uint64_t need) 
         }
     }
     Tile& tile = map_.tiles[t];
-    for (uint64_t rest = need; rest; rest &= rest - 1) {
+    for (TileRow rest = need; rest; rest &= rest - 1) {
         const int y = std::countr_zero(rest);
         if (std::none_of(occupied + y, occupied + y + width, [](bool b) { return b; }))
             continue;
-        uint64_t sum[kMaxSlices] = {};
+        TileRow sum[kMaxSlices] = {};
         for (int dy = -r; dy <= r; ++dy)
             addNumber(sum, sumSlices, rows[y + dy + r], rowSlices);
-        const uint64_t live = tile.row[y].live;
+        const TileRow live = tile.row[y].live;
         note<false>(tile.row[y], y,
                     (live & within(sum, sumSlices, bounds_.surviveLo, bounds_.surviveHi)) |
                         (~live & within(sum, sumSlices, bounds_.birthLo, bounds_.birthHi)));
@@ -261,13 +264,13 @@ NextCounts TileCounter::finishNext() {
     for (int32_t t = 0; t < map_.count; ++t) {
         Tile& tile = map_.tiles[t];
         const TileInfo& info = map_.info[t];
-        for (uint64_t rows = changesKnown_ ? info.rows & ~info.need : 0; rows; rows &= rows - 1) {
+        for (TileRow rows = changesKnown_ ? info.rows & ~info.need : 0; rows; rows &= rows - 1) {
             TileRowPair& row = tile.row[std::countr_zero(rows)];
             row.next = row.live;
             row.live = 0;
             tally_.add(0, row.next);
         }
-        for (uint64_t rows = info.need; rows; rows &= rows - 1) {
+        for (TileRow rows = info.need; rows; rows &= rows - 1) {
             TileRowPair& row = tile.row[std::countr_zero(rows)];
             row.live = row.next & ~row.live;
         }

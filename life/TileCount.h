@@ -1,4 +1,4 @@
-// The next generation of the tiles, 64 cells at a time: which rows of a tile
+// The next generation of the tiles, a row word (TileRow) at a time: which rows of a tile
 // a count can reach (kept in the tile's record as need), the counts
 // themselves (full adders for range 1, bit slices for any range up to a
 // tile's width), and the births and the size of the next generation.
