@@ -1,6 +1,7 @@
 #include "window/Form_Marovine.h"
 
 #include "platform/TImage.h"
+#include "platform/TPanel.h"
 #include "platform/TTimer.h"
 
 #include <QHBoxLayout>

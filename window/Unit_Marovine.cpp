@@ -3,6 +3,7 @@
 #include "geometry/CellRaster.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
+#include "platform/TPanel.h"
 #include "platform/TTimer.h"
 #include "platform/Trunc.h"
 
