@@ -7,21 +7,40 @@
 #include <QPainter>
 #include <QRegion>
 #include <QtMath>
+#include <algorithm>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true); // moves without a press reach the handler, which ignores them
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+int TImage::DevicePixels(int layoutPixels) const {
+    const qreal ratio = PixelRatio();
+    if (ratio == 1.0 || layoutPixels <= 0)
+        return std::max(layoutPixels, 0);
+    // Upwards, but not for the rounding error of a product that is whole.
+    return qCeil(layoutPixels * ratio - 1e-6);
+}
+
+QPointF TImage::DevicePointer(int x, int y) const {
+    if (QPoint(x, y) == pointerPixel_)
+        return pointer_;
+    return QPointF(x + 0.5, y + 0.5) * PixelRatio();
+}
+
 void TImage::SetPicture(const TBitmap& bitmap) {
     picture_ = bitmap.Image();
+    picture_.setDevicePixelRatio(PixelRatio());
+    followedRatio_ = picture_.devicePixelRatio();
     marks_.drawn = marks_.changed = picture_.rect();
     marks_.shownValid = false;
 }
 
 TCanvas TImage::Canvas() {
     if (picture_.isNull()) {
-        picture_ = BlankPicture(width(), height());
+        picture_ = BlankPicture(DeviceWidth(), DeviceHeight());
+        picture_.setDevicePixelRatio(PixelRatio());
+        followedRatio_ = picture_.devicePixelRatio();
         marks_.drawn = QRect();
         marks_.changed = picture_.rect();
         marks_.shownValid = false;
@@ -31,22 +50,62 @@ TCanvas TImage::Canvas() {
 
 void TImage::ShowChanges() {
     if (!marks_.changed.isEmpty())
-        update(marks_.changed);
+        update(layoutRect(marks_.changed));
     marks_.changed = QRect();
 }
 
+// The layout's pixels that hold any of a box of the picture's pixels.
+QRect TImage::layoutRect(const QRect& devicePixels) const {
+    const qreal ratio = picture_.devicePixelRatio();
+    if (ratio == 1.0)
+        return devicePixels;
+    const QPoint first(qFloor(devicePixels.left() / ratio), qFloor(devicePixels.top() / ratio));
+    const QPoint end(qCeil((devicePixels.right() + 1) / ratio),
+                     qCeil((devicePixels.bottom() + 1) / ratio));
+    return QRect(first, end - QPoint(1, 1));
+}
+
+void TImage::followPixelRatio() {
+    // Once for each new ratio, so that a handler that fails is not asked
+    // again at every repaint.
+    if (picture_.isNull() || PixelRatio() == followedRatio_)
+        return;
+    followedRatio_ = PixelRatio();
+    if (OnPixelRatioChange)
+        TApplication::Guard([this] { OnPixelRatioChange(this); });
+}
+
+bool TImage::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Qt 6.4 tells a widget that its window is on another screen; a changed
+    // factor of the same screen is seen at the repaint that follows it.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        followPixelRatio();
+    return handled;
+}
+
 void TImage::paintEvent(QPaintEvent* event) {
+    followPixelRatio();
     QPainter painter(this);
     const QRect area = event->rect();
+    const qreal ratio = picture_.devicePixelRatio();
     // Only what the picture does not cover needs the background.
-    if (!picture_.rect().contains(area)) {
-        const QRegion uncovered = QRegion(area) - QRegion(picture_.rect());
+    const QRect covered(0, 0, qFloor(picture_.width() / ratio), qFloor(picture_.height() / ratio));
+    if (!covered.contains(area)) {
+        const QRegion uncovered = QRegion(area) - QRegion(covered);
         for (const QRect& r : uncovered)
             painter.fillRect(r, palette().window());
     }
     // A picture is in the format of the window's own backing store on the
     // desktops this runs on (32-bit RGB), so the copy converts nothing.
-    painter.drawImage(area.topLeft(), picture_, area);
+    if (ratio == 1.0) {
+        painter.drawImage(area.topLeft(), picture_, area);
+        return;
+    }
+    // On a scaled screen the whole picture at its own ratio, each of its
+    // pixels on one of the backing store's; the paint event's clip keeps
+    // the copy to what is repainted.
+    painter.drawImage(QPointF(0, 0), picture_);
 }
 
 namespace {
@@ -69,8 +128,14 @@ QPoint pixelOf(const QMouseEvent* event) {
 
 } // namespace
 
+void TImage::notePointer(const QMouseEvent* event) {
+    pointer_ = event->position() * PixelRatio();
+    pointerPixel_ = pixelOf(event);
+}
+
 void TImage::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = pixelOf(event);
+    notePointer(event);
+    const QPoint p = pointerPixel_;
     if (OnMouseDown)
         TApplication::Guard([&] {
             OnMouseDown(this, buttonOf(event->button()), event->modifiers(), p.x(), p.y());
@@ -78,13 +143,15 @@ void TImage::mousePressEvent(QMouseEvent* event) {
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = pixelOf(event);
+    notePointer(event);
+    const QPoint p = pointerPixel_;
     if (OnMouseMove)
         TApplication::Guard([&] { OnMouseMove(this, event->modifiers(), p.x(), p.y()); });
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint p = pixelOf(event);
+    notePointer(event);
+    const QPoint p = pointerPixel_;
     if (OnMouseUp)
         TApplication::Guard(
             [&] { OnMouseUp(this, buttonOf(event->button()), event->modifiers(), p.x(), p.y()); });

@@ -1,12 +1,18 @@
 // The drawing image: a widget that owns a picture and shows it at (0, 0). A
 // picture is a copy of the bitmap it was given, so the bitmap may be
 // destroyed after; the canvas draws into it.
+//
+// On a scaled screen (a device pixel ratio above 1) the picture holds the
+// screen's own pixels: it is the image's size in device pixels and is shown
+// one to one, not stretched. Sizes and pointer positions that the layout
+// speaks of stay in the layout's pixels; what is drawn is in device pixels.
 #pragma once
 
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
 #include <functional>
 
@@ -16,7 +22,20 @@ class TImage : public QWidget {
   public:
     explicit TImage(QWidget* parent = nullptr);
 
-    // The picture becomes a copy of the bitmap.
+    // Device pixels per pixel of the layout on the screen the image is on.
+    qreal PixelRatio() const { return devicePixelRatioF(); }
+    // A length of the layout in whole device pixels: enough to cover it.
+    int DevicePixels(int layoutPixels) const;
+    // The image's size in device pixels: the size its picture is made.
+    int DeviceWidth() const { return DevicePixels(width()); }
+    int DeviceHeight() const { return DevicePixels(height()); }
+    // For a mouse handler given the layout pixel (x, y): the pointer in
+    // device pixels with its fraction, as the event being handled gave it
+    // if it lies in that pixel, else the pixel's centre.
+    QPointF DevicePointer(int x, int y) const;
+
+    // The picture becomes a copy of the bitmap, whose pixels are device
+    // pixels.
     void SetPicture(const TBitmap& bitmap);
     const QImage& Picture() const { return picture_; }
     // A canvas on the picture; an image without a picture first gets a blank
@@ -28,14 +47,27 @@ class TImage : public QWidget {
     std::function<void(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int)> OnMouseDown;
     std::function<void(QObject*, Qt::KeyboardModifiers, int, int)> OnMouseMove;
     std::function<void(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int)> OnMouseUp;
+    // The device pixel ratio is no longer the picture's: the window moved to
+    // a screen of another factor, or the screen's factor changed. The
+    // handler gives the image a picture at the new resolution.
+    std::function<void(QObject*)> OnPixelRatioChange;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    // Tells the handler if the picture is not at the present ratio.
+    void followPixelRatio();
+    QRect layoutRect(const QRect& devicePixels) const;
+    void notePointer(const QMouseEvent* event);
+
     QImage picture_;
+    QPointF pointer_;             // of the mouse event being handled, in device pixels
+    QPoint pointerPixel_{-1, -1}; // its pixel of the layout
+    qreal followedRatio_ = 1.0;   // the ratio the handler last made a picture for
     TPictureMarks marks_;
 };
