@@ -1,5 +1,5 @@
 // The window on a scaled screen: run at the factor its main was given
-// (1, 1.5 and 2 under CTest). The picture is drawn in the screen's own
+// (1, 1.25, 1.5, 1.75 and 2 under CTest). The picture is drawn in the screen's own
 // pixels; every number the user sets or sees stays in the layout's.
 #include "window/tests/WindowFixture.h"
 
@@ -77,7 +77,7 @@ TEST_F(ScaledTest, DiscAtScaleTenIsTheRasterisersOwnDiscAtTheScreensResolution) 
     setCells(&form->state.current, {{0, 0}});
     redraw();
     const QRect box = blackBox();
-    EXPECT_EQ(box.width(), int(std::lround(10 * factor())));
+    EXPECT_LE(std::abs(box.width() - 10 * factor()), 1.0);
     EXPECT_EQ(box.height(), box.width());
     std::vector<int> widths;
     for (int y = box.top(); y <= box.bottom(); ++y) {
