@@ -3,9 +3,11 @@
 // pixels; every number the user sets or sees stays in the layout's.
 #include "window/tests/WindowFixture.h"
 
+#include "geometry/tests/PlainCanvas.h"
 #include "platform/TCanvas.h"
 #include "platform/Trunc.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <cmath>
@@ -186,4 +188,62 @@ TEST_F(ScaledTest, AdjustAndDraggingGiveTheNumbersOfFactorOne) {
     EXPECT_EQ(form->state.dragAnchor.x, 230.0);
     EXPECT_EQ(form->state.dragAnchor.y, 180.0);
     EXPECT_TRUE(cellsOf(form->state.current).size() == wide.size());
+}
+
+// Each tick leaves the picture that drawing every cell by the plain rule
+// gives at the screen's resolution, and its repaint, of only what changed,
+// leaves that picture on the screen, pixel for pixel, also where a changed
+// box of device pixels does not end on a pixel of the layout.
+TEST_F(ScaledTest, EveryTickShowsThePlainRulesPictureOnScreen) {
+    auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        const QPoint at = image()->mapTo(form.get(), QPoint(0, 0));
+        // The window's backing store, in device pixels: a grab of the
+        // screen would be cut to the offscreen screen's size at factor 2.
+        const auto* store = dynamic_cast<const QImage*>(form->backingStore()->paintDevice());
+        if (!store)
+            return QImage();
+        const QPoint device(int(std::lround(at.x() * factor())),
+                            int(std::lround(at.y() * factor())));
+        return store->copy(QRect(device, picture().size())).convertToFormat(QImage::Format_RGB32);
+    };
+    auto plainPicture = [&](const std::vector<Cell>& cells) {
+        PlainCanvas canvas(picture().width(), picture().height());
+        canvas.DrawCells(form->view, cells);
+        QImage image(picture().width(), picture().height(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, canvas.at(x, y));
+        return image;
+    };
+    std::vector<Cell> soup;
+    for (int i = 0; i < 2000; ++i)
+        soup.emplace_back((i * 7919) % 121 - 60, (i * 104729) % 113 - 56);
+    std::sort(soup.begin(), soup.end());
+    soup.erase(std::unique(soup.begin(), soup.end()), soup.end());
+    struct Case {
+        const char* what;
+        double scale;
+        std::vector<Cell> cells;
+        int ticks;
+    };
+    const std::vector<Case> cases = {
+        {"R-pentomino", 10, {{0, -1}, {1, -1}, {-1, 0}, {0, 0}, {0, 1}}, 30},
+        {"R-pentomino at 7.5", 7.5, {{0, -1}, {1, -1}, {-1, 0}, {0, 0}, {0, 1}}, 20},
+        {"soup as points", 0.3, soup, 4},
+        {"soup as ellipses", 2.5, soup, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->state.scale = c.scale;
+        setCells(&form->state.current, c.cells);
+        for (int tick = 0; tick < c.ticks; ++tick) {
+            const std::vector<Cell> drawn = cellsOf(form->state.current);
+            form->Timer_ConwayLGTimer(form->Timer_ConwayLG);
+            ASSERT_EQ(picture().convertToFormat(QImage::Format_RGB32), plainPicture(drawn))
+                << "tick " << tick;
+            ASSERT_EQ(onScreen(), picture().convertToFormat(QImage::Format_RGB32))
+                << "tick " << tick;
+        }
+    }
 }
