@@ -108,7 +108,8 @@ TEST_F(ScaledTest, ScreenShowsEachPicturePixelOnOneOfItsOwn) {
 }
 
 TEST_F(ScaledTest, EveryDevicePixelOfADrawnBoxTogglesThatBoxsCell) {
-    for (double scale : {10.0, 7.5, 3.0, 1.0, 0.5}) {
+    // A negative scale mirrors the picture, each cell a point.
+    for (double scale : {10.0, 7.5, 3.0, 1.0, 0.5, -2.5}) {
         form->state.scale = scale;
         const bool points = scale * factor() <= 1.0;
         int clicks = 0;
