@@ -7,7 +7,8 @@
 namespace {
 
 void criticalBox(const QString& text) {
-    // No caption text of our own: the platform decides the title bar.
+    // No caption text of our own: the platform decides the title bar, which
+    // on Windows and Linux alike shows the application's name then.
     QMessageBox::critical(QApplication::activeWindow(), QString(), text, QMessageBox::Ok);
 }
 
@@ -38,7 +39,11 @@ QString ExceptionMessage(const std::exception_ptr& error) {
     }
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+// The name as it is written, not the program file's: the toolkit titles a
+// window without a title of its own, the exception display's box, with it.
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Marovine"));
+}
 
 // The window goes first, while the application it belongs to still exists.
 TApplication::~TApplication() {

@@ -1,6 +1,8 @@
 #include "window/Form_Marovine.h"
 
+#include "platform/TButton.h"
 #include "platform/TImage.h"
+#include "platform/TPanel.h"
 #include "platform/TTimer.h"
 
 #include <QHBoxLayout>
@@ -27,7 +29,7 @@ template <class T> T* named(T* object, const char* name) {
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-    auto* b = named(new QPushButton(QString::fromUtf8(caption), parent), name);
+    auto* b = named(new TButton(QString::fromUtf8(caption), parent), name);
     b->setGeometry(geometry);
     return b;
 }

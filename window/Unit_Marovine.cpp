@@ -3,8 +3,10 @@
 #include "geometry/CellRaster.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
+#include "platform/TPanel.h"
 #include "platform/TTimer.h"
 #include "platform/Trunc.h"
+#include "window/CellUnderPointer.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,11 +70,17 @@ TForm_Marovine::TForm_Marovine(QWidget* Owner) : TFormDescription_Marovine(Owner
     // The drawing panel's size is first reported once the window shows,
     // after construction, when its handler may draw.
     Panel_ConwayLGAnim->OnResize = [this](QObject* sender) { Panel_ConwayLGAnimResize(sender); };
+    // On a screen of another factor the picture is made again, as for a new
+    // size, at the new resolution.
+    Image_ConwayLG->OnPixelRatioChange = [this](QObject*) {
+        Panel_ConwayLGAnimResize(Panel_ConwayLGAnim);
+    };
 }
 
 TForm_Marovine::~TForm_Marovine() {
     // Nothing may draw into a window being torn down.
     Panel_ConwayLGAnim->OnResize = nullptr;
+    Image_ConwayLG->OnPixelRatioChange = nullptr;
     Timer_ConwayLG->SetEnabled(false);
 }
 
@@ -80,9 +88,15 @@ void TForm_Marovine::Timer_ConwayLGTimer(QObject* Sender) {
     const bool enabled = Timer_ConwayLG->Enabled();
     Timer_ConwayLG->SetEnabled(false);
     try {
-        const int W = Image_ConwayLG->width();
-        const int H = Image_ConwayLG->height();
-        Affine2_setView(&view, W, H, state.scale, state.offset);
+        // The picture is in the screen's own pixels, ratio of them to one of
+        // the layout's: so is the view that draws it. The scale the user
+        // sets stays in the layout's pixels, as does the view of the pointer.
+        const double ratio = Image_ConwayLG->PixelRatio();
+        const int W = Image_ConwayLG->DeviceWidth();
+        const int H = Image_ConwayLG->DeviceHeight();
+        Affine2_setView(&view, W, H, state.scale * ratio, state.offset);
+        Affine2_setView(&layoutView, Image_ConwayLG->width(), Image_ConwayLG->height(), state.scale,
+                        state.offset);
         {
             TCanvas canvas = view.target->Canvas();
             canvas.SetBrush(QColor(255, 255, 255));
@@ -110,7 +124,8 @@ void TForm_Marovine::drawCells(TCanvas& canvas) {
     Vector2_set(&s, 1.0, 1.0);
     Vector2_applyLinear(&s, view);
     const bool ellipses = s.x > 1.0 && s.y > 1.0;
-    CellRaster raster(view, Image_ConwayLG->width(), Image_ConwayLG->height(), ellipses);
+    CellRaster raster(view, Image_ConwayLG->DeviceWidth(), Image_ConwayLG->DeviceHeight(),
+                      ellipses);
     auto eachCell = [&](auto&& each) {
         ConwayLG_forEach(&state.current,
                          [&](const ConwayLGCell_t* cell) { each(cell->x, cell->y); });
@@ -202,8 +217,8 @@ void TForm_Marovine::Panel_ConwayLGAnimResize(QObject* Sender) {
     // The old bitmap goes only once the new one is the picture, so a failed
     // allocation leaves the drawing area as it was.
     auto fresh = std::make_unique<TBitmap>();
-    fresh->SetWidth(Panel_ConwayLGAnim->width());
-    fresh->SetHeight(Panel_ConwayLGAnim->height());
+    fresh->SetWidth(Image_ConwayLG->DevicePixels(Panel_ConwayLGAnim->width()));
+    fresh->SetHeight(Image_ConwayLG->DevicePixels(Panel_ConwayLGAnim->height()));
     Image_ConwayLG->SetPicture(*fresh);
     bitmap = std::move(fresh);
     Timer_ConwayLGTimer(Sender);
@@ -224,7 +239,7 @@ void TForm_Marovine::Image_ConwayLGMouseMove(QObject* Sender, Qt::KeyboardModifi
         Vector2_t d = state.dragAnchor;
         Vector2_sub(&d, X, Y);
         // Without an inverse (scale 0) the view stays where it is.
-        if (Vector2_unapplyLinear(&d, view))
+        if (Vector2_unapplyLinear(&d, layoutView))
             Vector2_sub(&state.offset, d);
         Vector2_set(&state.dragAnchor, X, Y);
         state.dragState = 0;
@@ -238,12 +253,13 @@ void TForm_Marovine::Image_ConwayLGMouseUp(QObject* Sender, TMouseButton, Qt::Ke
     // The press is over even if the edit below fails.
     state.dragState = -1;
     if (toggle) {
-        Vector2_t p;
-        Vector2_set(&p, X, Y);
-        // Without an inverse (scale 0) no cell is under the pointer.
-        if (Vector2_unapply(&p, view)) {
-            const int32_t x = Trunc(p.x);
-            const int32_t y = Trunc(p.y);
+        // The cell whose drawn box holds the pointer, found in the picture's
+        // pixels; without an inverse (scale 0) no cell is under it.
+        const QPointF at = Image_ConwayLG->DevicePointer(X, Y);
+        Vector2_t pointer;
+        Vector2_set(&pointer, at.x(), at.y());
+        int32_t x, y;
+        if (CellUnderPointer(view, pointer, &x, &y)) {
             if (ConwayLG_find(&state.current, x, y))
                 ConwayLG_remove(&state.current, x, y);
             else

@@ -5,8 +5,8 @@
 
 #include "geometry/Vector2.h"
 #include "life/ConwayLG.h"
-#include "window/Form_Marovine.h"
 #include "platform/TImage.h"
+#include "window/Form_Marovine.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +45,8 @@ class TForm_Marovine : public TFormDescription_Marovine {
                                int X, int Y);
 
     std::unique_ptr<TBitmap> bitmap;
-    Affine2_t view;
+    Affine2_t view;       // cells to the picture's pixels, the screen's own
+    Affine2_t layoutView; // the same in the layout's pixels, for a drag
     ConwayLGs_t state;
 
   private:

@@ -1,8 +1,12 @@
 // GoogleTest main for the window tests: one application for the whole run,
-// on the offscreen platform unless told otherwise.
+// on the offscreen platform unless told otherwise, at the scale factor of
+// its argument --scale-factor=F (1 without it). The factor is set here, in
+// the program, since Wine hands a Windows program no QT_* variable.
 #include "platform/TApplication.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <QFont>
@@ -38,6 +42,16 @@ LRESULT CALLBACK failOnNativeBox(int code, WPARAM wParam, LPARAM lParam) {
 #endif
 
 int main(int argc, char** argv) {
+    constexpr const char* kFactor = "--scale-factor=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kFactor, std::strlen(kFactor)) != 0)
+            continue;
+        qputenv("QT_SCALE_FACTOR", argv[i] + std::strlen(kFactor));
+        for (int j = i; j < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef Q_OS_WIN

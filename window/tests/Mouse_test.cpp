@@ -30,16 +30,19 @@ class MouseTest : public WindowTest {
     bool redrawnSinceMark() const { return picture().pixel(0, 0) != QColor(Qt::red).rgb(); }
 };
 
-TEST_F(MouseTest, ClicksToggleTheCellWhosePositionTruncatesTowardZero) {
+TEST_F(MouseTest, ClicksToggleTheCellWhoseDrawnBoxHoldsThePointer) {
+    // At scale 10 cell (0, 0) is drawn in pixels 209..218 each way, cell 1
+    // in 219..228, cell -1 in 199..208: every column and row of cells
+    // takes the clicks of its own ten pixels, column 0 and row 0 too.
     struct Case {
         QPoint pixel;
         Cell cell;
     };
     const Case cases[] = {
-        {{214, 214}, {0, 0}},  {{224, 194}, {1, -2}}, {{207, 214}, {0, 0}},  {{205, 214}, {0, 0}},
-        {{223, 214}, {0, 0}},  {{204, 214}, {-1, 0}}, {{195, 214}, {-1, 0}}, {{194, 214}, {-2, 0}},
-        {{224, 214}, {1, 0}},  {{233, 214}, {1, 0}},  {{234, 214}, {2, 0}},  {{214, 205}, {0, 0}},
-        {{214, 204}, {0, -1}},
+        {{214, 214}, {0, 0}},  {{224, 194}, {1, -2}}, {{209, 209}, {0, 0}},  {{218, 218}, {0, 0}},
+        {{208, 214}, {-1, 0}}, {{207, 214}, {-1, 0}}, {{199, 214}, {-1, 0}}, {{198, 214}, {-2, 0}},
+        {{219, 214}, {1, 0}},  {{223, 214}, {1, 0}},  {{228, 214}, {1, 0}},  {{229, 214}, {2, 0}},
+        {{214, 208}, {0, -1}}, {{214, 219}, {0, 1}},  {{1, 1}, {-21, -21}},  {{427, 427}, {21, 21}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pixel.x() << "," << c.pixel.y());

@@ -4,6 +4,7 @@
 
 #include "platform/TApplication.h"
 #include "platform/TImage.h"
+#include "platform/TPanel.h"
 #include "platform/TTimer.h"
 #include "window/Unit_Marovine.h"
 

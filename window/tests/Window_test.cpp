@@ -461,6 +461,8 @@ TEST(ExceptionDisplay, IsACriticalBoxWithOneOkButtonAndNoTitleOfItsOwn) {
     TApplication::Guard([] { throw EConvertError(QStringLiteral("'x' は整数ではありません")); });
     EXPECT_EQ(text, QStringLiteral("'x' は整数ではありません."));
     EXPECT_EQ(title, QString());
+    // What the title bar shows instead, rather than the program file's name.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Marovine"));
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttonCount, 1);
     EXPECT_EQ(standard, QMessageBox::Ok);
