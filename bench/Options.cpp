@@ -13,8 +13,11 @@ std::vector<std::string> Options::forChild() const {
     if (quick)
         arguments.push_back("--quick");
     std::string cells = "--cells=";
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        cells += (i ? "," : "") + std::to_string(sizes[i]);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i)
+            cells += ',';
+        cells += std::to_string(sizes[i]);
+    }
     arguments.push_back(cells);
     arguments.push_back("--repeat=" + std::to_string(repeat));
     return arguments;
@@ -62,16 +65,28 @@ bool parseOptions(std::span<const std::string> arguments,
 }
 
 void usage(FILE* to, std::span<const std::string_view> sections) {
-    std::string names;
+    // The names, wrapped under the first.
+    std::vector<std::string> words;
     for (std::string_view name : sections) {
-        names += ' ';
-        names += name;
+        words.emplace_back(name);
         if (name == "step")
-            names += " (with the walks; also called walk)";
+            for (const char* word : {"(with", "the", "walks;", "also", "called", "walk)"})
+                words.emplace_back(word);
+    }
+    words.emplace_back("(default:");
+    words.emplace_back("all)");
+    std::string names = "  sections:";
+    std::size_t lineStart = 0;
+    for (const std::string& word : words) {
+        if (names.size() - lineStart + 1 + word.size() > 78) {
+            names += "\n           ";
+            lineStart = names.size() - 11;
+        }
+        names += ' ' + word;
     }
     std::fprintf(to,
                  "usage: marovine_bench [--quick] [--section=NAME[,NAME...]]...\n"
-                 "  sections:%s (default: all)\n"
+                 "%s\n"
                  "  --quick   fewer repetitions (3, and 1 at 10^6 cells) and no wait for the\n"
                  "            soup to die down in the memory section\n"
                  "  --cells=N[,N...]  only these sizes of soup in the step and tick tables\n"

@@ -11,12 +11,11 @@ void rulesSection(Bench& bench) {
                 "walks", "cells after");
     for (const Rule& rule : rules) {
         const Row row = measureStep(bench.soup(n), rule, bench.repetitions(n));
-        const std::string name =
-            "(" + std::to_string(rule.range) + "," + std::to_string(rule.surviveMin) + "," +
-            std::to_string(rule.surviveMax) + "," + std::to_string(rule.birthMin) + "," +
-            std::to_string(rule.birthMax) + ")";
-        std::printf("%-16s %12.2f %13.1f %9.2f %12zu\n", name.c_str(), row.walk(), row.cost(),
-                    row.walks(), row.cellsAfter);
+        char name[64];
+        std::snprintf(name, sizeof name, "(%d,%d,%d,%d,%d)", rule.range, rule.surviveMin,
+                      rule.surviveMax, rule.birthMin, rule.birthMax);
+        std::printf("%-16s %12.2f %13.1f %9.2f %12zu\n", name, row.walk(), row.cost(), row.walks(),
+                    row.cellsAfter);
     }
     std::printf("(r = range, s..S = survive, b..B = birth; the first row is the classic rule)\n");
 }

@@ -7,49 +7,38 @@
 
 namespace {
 
-constexpr int kAcornGenerations = 5206;
+// The acorn's population at its last generation, for a check of the step
+// that needs no peer.
 constexpr std::size_t kAcornCells = 633;
-
-SparseRun sparseRun(std::string name, std::string what, Cells cells, int generations,
-                    std::size_t expectedCells = 0) {
-    SparseRun run;
-    run.name = std::move(name);
-    run.what = std::move(what);
-    run.cells = std::move(cells);
-    run.generations = generations;
-    run.expectedCells = expectedCells;
-    return run;
-}
 
 std::vector<SparseRun> sparseWorlds(Bench& bench) {
     std::vector<SparseRun> runs;
-    runs.push_back(sparseRun("acorn", "acorn", acorn(), kAcornGenerations, kAcornCells));
-    struct Library {
-        const char* name;
-        const char* what;
-        const char* file;
-        int generations;
-    };
-    // The gun's stream of gliders and the puffer's trail of debris grow as
-    // they run, and both stay sparse.
-    const Library library[] = {
-        {"p52 gun", "p52 glider gun", "Guns/period-52-glider-gun.rle", 2000},
-        {"puffer", "puffer train", "Puffers/puffer-train.rle", 1000},
-    };
-    const std::filesystem::path directory = kGollyLifePatterns;
-    if (!std::filesystem::is_directory(directory)) {
+    const std::filesystem::path library = kGollyLifePatterns;
+    const bool installed = std::filesystem::is_directory(library);
+    if (!installed)
         std::printf("(no %s: the glider gun and the puffer train are not measured; Debian's golly "
                     "package has them)\n",
                     kGollyLifePatterns);
-        return runs;
-    }
-    for (const Library& l : library) {
-        const RlePattern pattern = readRleFile((directory / l.file).string());
-        if (!pattern.ok || pattern.cells.empty()) {
-            bench.problem(pattern.ok ? std::string(l.file) + " has no live cell" : pattern.error);
-            continue;
+    for (const SparseWorld& world : kSparseWorlds) {
+        SparseRun run;
+        run.name = world.name;
+        run.what = world.what;
+        run.generations = world.generations;
+        if (!world.file) {
+            run.cells = acorn();
+            run.expectedCells = kAcornCells;
+        } else {
+            if (!installed)
+                continue;
+            RlePattern pattern = readRleFile((library / world.file).string());
+            if (!pattern.ok || pattern.cells.empty()) {
+                bench.problem(pattern.ok ? std::string(world.file) + " has no live cell"
+                                         : pattern.error);
+                continue;
+            }
+            run.cells = std::move(pattern.cells);
         }
-        runs.push_back(sparseRun(l.name, l.what, pattern.cells, l.generations));
+        runs.push_back(std::move(run));
     }
     return runs;
 }

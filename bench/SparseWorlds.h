@@ -8,11 +8,25 @@
 // Where Debian's golly package keeps Golly's pattern library of Life.
 inline constexpr const char* kGollyLifePatterns = "/usr/share/golly/Patterns/Life";
 
+struct SparseWorld {
+    const char* name; // in the tables
+    const char* what; // in the sentences
+    const char* file; // in Golly's library, or none for the acorn
+    int generations;
+};
+
+// The acorn first; the gun's stream of gliders and the puffer's trail of
+// debris grow as they run, and both stay sparse.
+inline constexpr SparseWorld kSparseWorlds[] = {
+    {"acorn", "acorn", nullptr, 5206},
+    {"p52 gun", "p52 glider gun", "Guns/period-52-glider-gun.rle", 2000},
+    {"puffer", "puffer train", "Puffers/puffer-train.rle", 1000},
+};
+
 // The 10^6 soup run kSoupGenerations generations in a row, ms per
 // generation, once a run.
 void measureSoupGenerations(Bench& bench);
 
-// The acorn to generation 5206, and, where Golly's pattern library is
-// installed, its period-52 glider gun to 2000 and its puffer train to 1000;
-// once a run.
+// The sparse worlds, those of Golly's library where it is installed; once
+// a run.
 void measureSparse(Bench& bench);

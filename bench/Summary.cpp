@@ -1,5 +1,6 @@
 // The goals beside what this run measured of them.
 #include "bench/Sections.h"
+#include "bench/SparseWorlds.h"
 
 #include <cstdio>
 
@@ -59,20 +60,15 @@ void summary(const Bench& bench) {
                 "at most 12 walks");
     summaryLine("tick at 10^4, scale 0.3", tickWalks(results, 10000, 0.3), "walks", 12,
                 "at most 12 walks");
-    // The sparse patterns beside QuickLife: the acorn, then those of Golly's
-    // library that were measured.
-    for (const char* name : {"acorn", "p52 gun", "puffer"}) {
-        const SparseRun* run = sparseRun(results, name);
-        if (!run && name != std::string("acorn"))
-            continue;
-        const std::string what = run ? run->what + " to " + std::to_string(run->generations)
-                                     : std::string("acorn to 5206");
-        summaryLine(what + " / QuickLife",
+    for (const SparseWorld& world : kSparseWorlds) {
+        const SparseRun* run = sparseRun(results, world.name);
+        summaryLine(std::string(world.what) + " to " + std::to_string(world.generations) +
+                        " / QuickLife",
                     run ? ratio(run->msPerGeneration, run->quickLifeMs) : std::nullopt, "x", 3,
                     "within 3x");
     }
+    const SparseRun* acorn = sparseRun(results, kSparseWorlds[0].name);
     // A cell of a sparse world against one of a dense soup, both stepped in a row.
-    const SparseRun* acorn = sparseRun(results, "acorn");
     const auto dense = results.consecutive.find(10000);
     summaryLine("acorn per cell / soup(10^4) in a row",
                 acorn && dense != results.consecutive.end()
