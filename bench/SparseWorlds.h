@@ -4,9 +4,7 @@
 #pragma once
 
 #include "bench/Bench.h"
-
-// Where Debian's golly package keeps Golly's pattern library of Life.
-inline constexpr const char* kGollyLifePatterns = "/usr/share/golly/Patterns/Life";
+#include "bench/Golly.h"
 
 struct SparseWorld {
     const char* name; // in the tables

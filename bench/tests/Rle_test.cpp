@@ -1,3 +1,4 @@
+#include "bench/Golly.h"
 #include "bench/Rle.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(Rle, ReadsRunsRowsAndTheHeader) {
 // The library's files as Debian's golly ships them, each with its cell
 // count as bgolly 3.3 gives it at generation 0.
 TEST(Rle, ReadsGollysGunAndPuffer) {
-    const std::filesystem::path library = "/usr/share/golly/Patterns/Life";
+    const std::filesystem::path library = kGollyLifePatterns;
     if (!std::filesystem::is_directory(library))
         GTEST_SKIP() << "Golly's pattern library is not installed (Debian's golly package)";
     struct Case {
