@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Where Debian's golly package keeps Golly's pattern library of Life.
+inline constexpr const char* kGollyLifePatterns = "/usr/share/golly/Patterns/Life";
+
 // What `bgolly -b` printed about one run of `generations` generations. It
 // prints "<seconds> <generation>" once the pattern is loaded (generation 0)
 // and after each stretch it runs, and, without -q, "<seconds> pop

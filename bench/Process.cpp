@@ -31,7 +31,7 @@ std::string findOnPath(const std::string& name) {
 }
 
 ProcessResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
-                         const std::function<void(const std::string&)>& onLine) {
+                         const std::function<void(const std::string&)>& onLine, bool withErrors) {
     ProcessResult result;
     int fds[2];
     if (pipe(fds) != 0)
@@ -39,7 +39,8 @@ ProcessResult runProgram(const std::string& path, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (withErrors)
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
 

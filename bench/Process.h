@@ -12,10 +12,12 @@ std::string findOnPath(const std::string& name);
 struct ProcessResult {
     bool started = false;
     int exitCode = -1;  // -1 when the program did not exit normally
-    std::string output; // standard output and standard error together
+    std::string output; // standard output and, unless left apart, standard error
 };
 
 // Runs `path` with these arguments (argv[0] is `path`), passing every line it
-// prints to onLine, if given, as it comes.
+// prints to onLine, if given, as it comes. Its standard error is read with
+// its output, or, if not `withErrors`, left as this program's own.
 ProcessResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
-                         const std::function<void(const std::string&)>& onLine = nullptr);
+                         const std::function<void(const std::string&)>& onLine = nullptr,
+                         bool withErrors = true);

@@ -1,0 +1,66 @@
+// What the sections of one benchmark run share: the options, the results
+// one section measures and another compares or sums up, and the problems
+// found on the way. Each section is handed this and keeps nothing itself.
+#pragma once
+
+#include "bench/BenchWorld.h"
+#include "bench/Measure.h"
+#include "bench/Options.h"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr int kSoupGenerations = 10;
+
+// A sparse world run for many generations, beside QuickLife.
+struct SparseRun {
+    std::string name; // in the tables
+    std::string what; // in the sentences
+    Cells cells;
+    int generations = 0;
+    std::size_t expectedCells = 0; // at the last generation, when known; else 0
+    double msPerGeneration = 0;
+    double meanCells = 0;     // over the generations stepped, each before its step
+    double nsPerLiveCell = 0; // the time of a generation over that mean
+    std::size_t cellsAfter = 0;
+    std::optional<double> quickLifeMs;
+};
+
+struct Results {
+    std::map<int, Row> step;        // random order, classic rule
+    std::map<int, Row> consecutive; // the same, generations 2 .. 11
+    std::optional<double> soupMsPerGeneration;
+    std::size_t soupPopulation = 0;
+    std::optional<std::vector<SparseRun>> sparse; // the acorn first, once measured
+    std::map<std::pair<int, double>, Row> tick;
+    std::optional<double> quickLifeSoupMs;
+    std::optional<double> peakBytesPerCell, settledRatio;
+};
+
+class Bench {
+  public:
+    explicit Bench(Options options) : options(std::move(options)) {}
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    const Options options;
+    Results results;
+
+    // A fault found while measuring: printed now and again at the end.
+    void problem(const std::string& text);
+    // One that a child process found and printed already.
+    void childProblem(const std::string& text) { problems_.push_back(text); }
+    const std::vector<std::string>& problems() const { return problems_; }
+
+    int repetitions(std::size_t cells) const;
+    // soup(cells), or its rows in order, made once.
+    const Cells& soup(int cells, bool rows = false);
+
+  private:
+    std::vector<std::string> problems_;
+    std::map<std::pair<int, bool>, Cells> soups_;
+};
