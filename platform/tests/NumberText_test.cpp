@@ -246,10 +246,10 @@ TEST(TextToReal, LongDigitStringsRoundCorrectly) {
     EXPECT_EQ(TextToReal(halfDenorm + std::string(3000, '0') + "1e-4076", "."), kDenormMin);
 
     // Digits that cancel against the exponent.
-    EXPECT_EQ(TextToReal("1" + std::string(5000, '0') + "e-5000", "."), 1.0);
+    EXPECT_EQ(TextToReal(std::string(1, '1') + std::string(5000, '0') + "e-5000", "."), 1.0);
     EXPECT_EQ(TextToReal("0," + std::string(5000, '0') + "15e5001", ","), 1.5);
     EXPECT_EQ(TextToReal(std::string(4000, '0') + "2.5", "."), 2.5);
-    EXPECT_FALSE(TextToReal("1" + std::string(400, '0'), ".").has_value());
+    EXPECT_FALSE(TextToReal(std::string(1, '1') + std::string(400, '0'), ".").has_value());
 }
 
 TEST(TextToReal, MillionDigits) {
