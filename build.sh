@@ -92,15 +92,32 @@ command_clang() {
 command_warnings() {
     install_missing $PACKAGES clang-14
     # Debug and Release warn apart: the optimiser's analyses (-Wreturn-local-addr,
-    # -Wmaybe-uninitialized, -Wstringop-*) run only in Release, and assertions
-    # only in Debug. The tests and the benchmark are built too, as they are code.
+    # -Wmaybe-uninitialized, -Wrestrict) run only in Release, and assertions
+    # only in Debug. The tests and the benchmark are built too, as they are
+    # code. Every configuration is built to the end (make -k), so that one
+    # run shows every warning; the list of them closes the output.
+    failed=""
     for compiler in g++ clang++-14; do
         for type in Debug Release; do
+            dir=build-warnings/$compiler-$type
             echo "Building with $compiler, $type, warnings as errors"
-            build "build-warnings/$compiler-$type" -DCMAKE_CXX_COMPILER="$compiler" \
+            cmake -S . -B "$dir" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER="$compiler" \
                 -DCMAKE_CXX_FLAGS=-Werror -DCMAKE_BUILD_TYPE="$type"
+            { cmake --build "$dir" -j "$JOBS" -- -k 2>&1; echo $? >"$dir/status"; } | tee "$dir/log"
+            [ "$(cat "$dir/status")" -eq 0 ] || failed="$failed $compiler-$type"
         done
     done
+    if [ -n "$failed" ]; then
+        # Each warning where it is; one inside a library header comes after
+        # the place in our code that it was inlined from.
+        for dir in build-warnings/*/; do
+            grep -E "^[^ :]+:[0-9]+:[0-9]+: (warning|error): |inlined from .* at $(pwd)/" "$dir/log" |
+                sed -E "s|^.* at $(pwd)/([^ ]+):[0-9]+:$|  inlined from \\1, for the next line:|" | uniq |
+                sed "s|$(pwd)/||; s|^|$(basename "$dir"): |"
+        done >&2
+        echo "Warnings from:$failed" >&2
+        exit 1
+    fi
     echo "No warning from g++ or clang++ in Debug or Release"
 }
 
