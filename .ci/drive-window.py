@@ -113,8 +113,21 @@ def windows():
     return out.split()
 
 
+pointer = None
+
+
+def move(x, y):
+    global pointer
+    run("xdotool", "mousemove", "--sync", str(x), str(y))
+    pointer = (x, y)
+
+
 def click(x, y):
-    run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+    # mousemove --sync waits for the pointer to move, which it does not when
+    # it is already there.
+    if (x, y) != pointer:
+        move(x, y)
+    run("xdotool", "click", "1")
 
 
 def key(*keys):
@@ -285,7 +298,7 @@ def check(program):
     wait_for("the error box to close", lambda s: len(windows()) == 1 or None)
 
     # Closing the window ends the program with status 0.
-    run("xdotool", "mousemove", "--sync", *map(str, program.cell_centre(5, 5)))
+    move(*program.cell_centre(5, 5))
     close(program)
     print("drive-window: the window appeared, drew, stepped, animated at wait 0 and "
           "answered typing and clicks meanwhile, "
