@@ -1,4 +1,4 @@
 # Shortcuts for build.sh, which installs what the build needs first.
-.PHONY: run test sanitize clang bench package windows fuzz
-run test sanitize clang bench package windows fuzz:
+.PHONY: run test sanitize clang warnings bench package windows fuzz
+run test sanitize clang warnings bench package windows fuzz:
 	./build.sh $@

@@ -6,6 +6,9 @@
 #   ./build.sh bench            build and run the benchmark (Golly's bgolly to compare)
 #   ./build.sh clang            build everything with clang++, warnings as errors,
 #                               and run the tests
+#   ./build.sh warnings         build everything with g++ and with clang++, each
+#                               in Debug and in Release, warnings as errors (no
+#                               tests run: `test` and `clang` run them)
 #   ./build.sh package          build the Debian package (build-package/*.deb) and
 #                               check it with lintian
 #   ./build.sh windows          build the program for 64-bit Windows with MinGW-w64
@@ -16,24 +19,15 @@
 #                               each for the given time (default 60 seconds); a
 #                               finding lands in build-fuzz/artifacts, and the
 #                               target run on that file shows it again
+# Each command is one function below, command_NAME: the Debian packages it
+# needs, then what it does.
 set -eu
 cd "$(dirname "$0")"
 
+# What every build needs: the compiler, CMake, Qt, GoogleTest, and the CJK
+# fonts that the window tests' offscreen platform finds its glyphs in.
 PACKAGES="cmake g++ make qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev \
 fonts-noto-cjk"
-# clang++ 14, and its libFuzzer and sanitizer runtimes.
-FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
-FUZZERS="step_fuzzer number_text_fuzzer"
-# CPack's dependency list comes from dpkg-shlibdeps; the checks of what is
-# installed use Debian's own validators.
-PACKAGE_PACKAGES="dpkg-dev lintian desktop-file-utils appstream man-db"
-# MinGW-w64 with the posix thread model, Wine to run what it builds, and
-# GoogleTest's sources to build the tests with it; dpkg-source, Ninja and
-# Python for Qt's own build from its Debian source; Xvfb for the window
-# under Wine; NSIS for the installer; xdotool and ImageMagick to drive the
-# program as a person would (.ci/check-windows).
-WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest dpkg-dev xz-utils \
-ninja-build python3 xvfb xauth nsis xdotool imagemagick"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() { # packages...
@@ -57,49 +51,80 @@ build() { # build-directory, extra cmake options...
     cmake --build "$dir" -j "$JOBS"
 }
 
-usage() {
-    echo "usage: $0 run|test|sanitize|bench|clang|package|windows|fuzz [seconds]" >&2
-    exit 2
+offscreen_tests() { # build-directory
+    (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS")
 }
 
-case "${1:-}" in
-bench) install_missing $PACKAGES golly ;;
-fuzz) install_missing $PACKAGES $FUZZ_PACKAGES ;;
-package) install_missing $PACKAGES $PACKAGE_PACKAGES ;;
-clang) install_missing $PACKAGES clang-14 ;;
-windows) install_missing $PACKAGES $WINDOWS_PACKAGES ;;
-*) install_missing $PACKAGES ;;
-esac
-case "${1:-}" in
-run)
+command_run() {
+    install_missing $PACKAGES
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     exec ./build/marovine
-    ;;
-test)
+}
+
+command_test() {
+    install_missing $PACKAGES
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
-    ;;
-sanitize)
+    offscreen_tests build
+}
+
+command_sanitize() {
+    install_missing $PACKAGES
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DMAROVINE_SANITIZE=ON -DMAROVINE_BENCH=OFF
-    cd build-asan
-    QT_QPA_PLATFORM=offscreen \
-        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        LSAN_OPTIONS=suppressions="$(pwd)/../.ci/lsan.supp" \
-        ctest --output-on-failure -j "$JOBS"
-    ;;
-bench)
+        LSAN_OPTIONS=suppressions="$(pwd)/.ci/lsan.supp" \
+        offscreen_tests build-asan
+}
+
+command_bench() {
+    install_missing $PACKAGES golly
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     exec ./build/bench/marovine_bench
-    ;;
-clang)
+}
+
+command_clang() {
+    install_missing $PACKAGES clang-14
     build build-clang -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-Werror \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cd build-clang
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS"
-    ;;
-package)
+    offscreen_tests build-clang
+}
+
+command_warnings() {
+    install_missing $PACKAGES clang-14
+    # Debug and Release warn apart: the optimiser's analyses (-Wreturn-local-addr,
+    # -Wmaybe-uninitialized, -Wrestrict) run only in Release, and assertions
+    # only in Debug. The tests and the benchmark are built too, as they are
+    # code. Every configuration is built to the end (make -k), so that one
+    # run shows every warning; the list of them closes the output.
+    failed=""
+    for compiler in g++ clang++-14; do
+        for type in Debug Release; do
+            dir=build-warnings/$compiler-$type
+            echo "Building with $compiler, $type, warnings as errors"
+            cmake -S . -B "$dir" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER="$compiler" \
+                -DCMAKE_CXX_FLAGS=-Werror -DCMAKE_BUILD_TYPE="$type"
+            { cmake --build "$dir" -j "$JOBS" -- -k 2>&1; echo $? >"$dir/status"; } | tee "$dir/log"
+            [ "$(cat "$dir/status")" -eq 0 ] || failed="$failed $compiler-$type"
+        done
+    done
+    if [ -n "$failed" ]; then
+        # Each warning where it is; one inside a library header comes after
+        # the place in our code that it was inlined from.
+        for dir in build-warnings/*/; do
+            grep -E "^[^ :]+:[0-9]+:[0-9]+: (warning|error): |inlined from .* at $(pwd)/" "$dir/log" |
+                sed -E "s|^.* at $(pwd)/([^ ]+):[0-9]+:$|  inlined from \\1, for the next line:|" | uniq |
+                sed "s|$(pwd)/||; s|^|$(basename "$dir"): |"
+        done >&2
+        echo "Warnings from:$failed" >&2
+        exit 1
+    fi
+    echo "No warning from g++ or clang++ in Debug or Release"
+}
+
+command_package() {
+    # CPack's dependency list comes from dpkg-shlibdeps; the checks of what is
+    # installed use Debian's own validators.
+    install_missing $PACKAGES dpkg-dev lintian desktop-file-utils appstream man-db
     # Debian's own compiler and linker flags for packages (hardening).
     build build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVINE_BENCH=OFF \
         -DMAROVINE_DEBIAN_PACKAGE=ON \
@@ -113,22 +138,25 @@ package)
     # Errors fail the build; warnings and notes are shown.
     lintian --fail-on error "$deb"
     echo "Built $(pwd)/${deb#./}"
-    ;;
-windows)
+}
+
+command_windows() {
+    # MinGW-w64 with the posix thread model, Wine to run what it builds, and
+    # GoogleTest's sources to build the tests with it; dpkg-source, Ninja and
+    # Python for Qt's own build from its Debian source; Xvfb for the window
+    # under Wine; NSIS for the installer; xdotool and ImageMagick to drive the
+    # program as a person would (.ci/check-windows).
+    install_missing $PACKAGES g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest \
+        dpkg-dev xz-utils ninja-build python3 xvfb xauth nsis xdotool imagemagick
     # Qt for Windows from the cache, built first if it is not there.
     qt=$(nice -n 10 cmake/qt-windows.sh)
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DMAROVINE_QT_PREFIX="$qt" -DMAROVINE_CORE_ONLY=OFF -DMAROVINE_GTEST_SOURCES=/usr/src/googletest \
         -DMAROVINE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     # A prefix of its own in the build directory, set up before the first
-    # test runs in it, where a crash ends the program instead of waiting in
-    # a dialog nobody sees.
-    WINEPREFIX="$(pwd)/build-windows/wine"
-    WINEDEBUG=-all
-    export WINEPREFIX WINEDEBUG
-    wineboot --init >/dev/null 2>&1 || true
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-        >/dev/null 2>&1
+    # test runs in it.
+    . cmake/wine-prefix.sh
+    wine_prefix "$(pwd)/build-windows/wine"
     # Windows keeps its fonts in its Fonts folder, where the offscreen
     # platform of the tests reads them; Wine serves its own from elsewhere.
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -138,15 +166,18 @@ windows)
     rm -f marovine-*-win64.zip marovine-*-win64.exe
     cpack
     echo "Built $(pwd)/$(ls marovine-*-win64.zip) and $(pwd)/$(ls marovine-*-win64.exe)"
-    ;;
-fuzz)
-    seconds=${2:-60}
+}
+
+command_fuzz() { # seconds
+    install_missing $PACKAGES clang-14 libclang-rt-14-dev
+    seconds=${1:-60}
     case $seconds in '' | *[!0-9]* | 0) usage ;; esac
+    fuzzers="step_fuzzer number_text_fuzzer"
     # The targets need only the portable core.
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DMAROVINE_FUZZ=ON -DMAROVINE_CORE_ONLY=ON
-    cmake --build build-fuzz -j "$JOBS" --target $FUZZERS
-    for f in $FUZZERS; do
+    cmake --build build-fuzz -j "$JOBS" --target $fuzzers
+    for f in $fuzzers; do
         # New inputs go to build-fuzz; the committed seeds are only read.
         mkdir -p "build-fuzz/corpus/$f" build-fuzz/artifacts
         case $f in
@@ -160,8 +191,18 @@ fuzz)
             -artifact_prefix="build-fuzz/artifacts/$f-" $options \
             "build-fuzz/corpus/$f" "fuzz/corpus/$f"
     done
+}
+
+usage() {
+    echo "usage: $0 run|test|sanitize|bench|clang|warnings|package|windows|fuzz [seconds]" >&2
+    exit 2
+}
+
+case ${1:-} in
+run | test | sanitize | bench | clang | warnings | package | windows | fuzz)
+    name=$1
+    shift
+    "command_$name" "$@"
     ;;
-*)
-    usage
-    ;;
+*) usage ;;
 esac

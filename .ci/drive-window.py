@@ -3,14 +3,19 @@
 clicks and keys through xdotool, and the screen's own pixels through
 ImageMagick's import. Runs inside an X display (xvfb-run).
 
-    drive-window.py SHOTS_DIR wine PROGRAM.exe
+    drive-window.py SHOTS_DIR [--factor F] wine PROGRAM.exe
 
-Checks, in order: the window appears with a white 428x428 drawing area; a
-click draws the disc of a cell; Step turns a blinker; the animation at wait
-0 shows both of the blinker's phases and the window still answers typing
-and clicks while it runs; a
-bad scale text brings the error box; closing the window ends the program
-with status 0. Any failure says what was awaited and keeps the screenshot."""
+F is the desktop's scale factor (its DPI over 96), 1 unless told. At every
+factor: the window appears with a white drawing area of 428 pixels times F
+both ways; at scale 10 a click draws a disc about 10 F pixels across,
+mirror-symmetric both ways, and the discs of other cells are of that same
+shape, 10 F pixels apart; a click anywhere on a disc toggles that disc and
+no other. At factor 1 then, in order: a click draws the disc of a cell; Step
+turns a blinker; the animation at wait 0 shows both of the blinker's phases
+and the window still answers typing and clicks while it runs; a bad scale
+text brings the error box. At every factor, closing the window ends the
+program with status 0. Any failure says what was awaited and keeps the
+screenshot."""
 
 import os
 import subprocess
@@ -21,6 +26,9 @@ AREA = 428
 CENTRE = AREA // 2  # cell (0, 0) at scale 10 lies in pixels 209..218
 SCALE = 10
 shots, command = sys.argv[1], sys.argv[2:]
+FACTOR = 1.0
+if command[:1] == ["--factor"]:
+    FACTOR, command = float(command[1]), command[2:]
 os.makedirs(shots, exist_ok=True)
 shot_number = 0
 
@@ -105,8 +113,21 @@ def windows():
     return out.split()
 
 
+pointer = None
+
+
+def move(x, y):
+    global pointer
+    run("xdotool", "mousemove", "--sync", str(x), str(y))
+    pointer = (x, y)
+
+
 def click(x, y):
-    run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+    # mousemove --sync waits for the pointer to move, which it does not when
+    # it is already there.
+    if (x, y) != pointer:
+        move(x, y)
+    run("xdotool", "click", "1")
 
 
 def key(*keys):
@@ -117,8 +138,8 @@ def type_text(text):
     run("xdotool", "type", "--delay", "30", text)
 
 
-def white_block(screen, box):
-    """The white rectangle at least AREA wide and high inside box, as
+def white_block(screen, box, size=AREA):
+    """The white rectangle at least size wide and high inside box, as
     (left, top, right, bottom), or None."""
     x0, y0, x1, y1 = box
     runs = {}
@@ -129,7 +150,7 @@ def white_block(screen, box):
                 start = x
                 while x < x1 and screen.white(x, y):
                     x += 1
-                if x - start >= AREA:
+                if x - start >= size:
                     runs[y] = (start, x)
             x += 1
     tops = sorted(runs)
@@ -140,7 +161,7 @@ def white_block(screen, box):
         while bottom + 1 in runs:
             bottom += 1
             left, right = max(left, runs[bottom][0]), min(right, runs[bottom][1])
-        if right - left >= AREA and bottom + 1 - top >= AREA:
+        if right - left >= size and bottom + 1 - top >= size:
             best = (left, top, right, bottom + 1)
             break
     return best
@@ -174,6 +195,9 @@ class Program:
 
     def picture(self, screen):
         return screen.region(self.origin[0], self.origin[1], AREA, AREA)
+
+    def picture_of(self, screen, block):
+        return screen.region(block[0], block[1], block[2] - block[0], block[3] - block[1])
 
 
 def disc_box(before, after, box):
@@ -274,7 +298,104 @@ def check(program):
     wait_for("the error box to close", lambda s: len(windows()) == 1 or None)
 
     # Closing the window ends the program with status 0.
-    run("xdotool", "mousemove", "--sync", *map(str, program.cell_centre(5, 5)))
+    move(*program.cell_centre(5, 5))
+    close(program)
+    print("drive-window: the window appeared, drew, stepped, animated at wait 0 and "
+          "answered typing and clicks meanwhile, "
+          "showed the error box and closed with status 0")
+
+
+def black_shape(screen, x0, y0, w, h):
+    """The black pixels of a box, as a set of (x, y) from its top left."""
+    return frozenset((x, y) for y in range(h) for x in range(w) if screen.black(x0 + x, y0 + y))
+
+
+def check_discs(program, factor):
+    """The discs at the screen's own resolution, and the hit test, from a
+    white area; leaves it white again."""
+    size = round(AREA * factor)
+    first = wait_for(f"a white {size}x{size} drawing area",
+                     lambda s: white_block(s, program.box, size) and s)
+    block = white_block(first, program.box, size)
+    save(first, "started")
+
+    # Cell (0, 0), in the middle of the area.
+    click((block[0] + block[2]) // 2, (block[1] + block[3]) // 2)
+    x0, y0, x1, y1, count = wait_for("the disc of the clicked cell",
+                                     lambda s: disc_box(first, s, program.box))
+    w, h = x1 - x0 + 1, y1 - y0 + 1
+    across = SCALE * factor
+    screen = Screen()
+    if abs(w - across) > 1 or abs(h - across) > 1 or count < 0.6 * w * h:
+        fail(f"the clicked cell is drawn {w}x{h} with {count} pixels, not as a disc about "
+             f"{across:g} pixels across", screen)
+    shape = black_shape(screen, x0, y0, w, h)
+    if shape != {(w - 1 - x, y) for x, y in shape} or shape != {(x, h - 1 - y) for x, y in shape}:
+        rows = [sum((x, y) in shape for x in range(w)) for y in range(h)]
+        fail(f"the disc of the clicked cell ({w}x{h}) is not mirror-symmetric: its rows are "
+             f"{rows} pixels wide", screen)
+    pitch = round(across)
+    if abs(pitch - across) > 1e-9:
+        fail(f"factor {factor:g} puts cells {across:g} pixels apart, not a whole number")
+
+    # Three more cells, each drawn as a disc of the same shape in its own
+    # place, and nothing else.
+    cells = [(0, 0), (-1, 0), (1, 0), (0, 2)]
+    def box_of(cell):
+        return x0 + pitch * cell[0], y0 + pitch * cell[1]
+    for cell in cells[1:]:
+        bx, by = box_of(cell)
+        click(bx + w // 2, by + h // 2)
+    def drawn(s):
+        return all(black_shape(s, *box_of(cell), w, h) == shape for cell in cells) and s
+    screen = wait_for(f"the discs of cells {cells[1:]}, each of the shape of the first", drawn,
+                      timeout=10)
+    expected = set()
+    for cell in cells:
+        bx, by = box_of(cell)
+        expected |= {(bx + x, by + y) for x, y in shape}
+    for y in range(block[1], block[3]):
+        for x in range(block[0], block[2]):
+            if screen.black(x, y) != ((x, y) in expected):
+                fail(f"pixel ({x - block[0]}, {y - block[1]}) of the area is not as the four "
+                     "discs leave it", screen)
+    save(screen, "discs")
+    picture = program.picture_of(screen, block)
+
+    # A click on any pixel of a disc toggles that disc: its outermost pixels
+    # left, right, above and below the middle, and those nearest its box's
+    # corners.
+    bx, by = box_of((1, 0))
+    mid_x, mid_y = w // 2, h // 2
+    row = sorted(x for x, y in shape if y == mid_y)
+    column = sorted(y for x, y in shape if x == mid_x)
+    points = [(row[0], mid_y), (row[-1], mid_y), (mid_x, column[0]), (mid_x, column[-1])]
+    for cx, cy in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+        points.append(min(shape, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2))
+    off = expected - {(bx + x, by + y) for x, y in shape}
+    for px, py in points:
+        click(bx + px, by + py)
+        def toggled(s):
+            return all(s.black(x, y) == ((x, y) in off)
+                       for y in range(by - pitch, by + 2 * pitch)
+                       for x in range(bx - 2 * pitch, bx + 2 * pitch)) and s
+        screen = wait_for(f"a click at pixel ({px}, {py}) of the disc of cell (1, 0) to "
+                          "toggle that disc alone", toggled, timeout=10)
+        click(bx + px, by + py)
+        wait_for(f"a second click at pixel ({px}, {py}) of that disc to bring it back",
+                 lambda s: program.picture_of(s, block) == picture, timeout=10)
+    print(f"drive-window: at factor {factor:g} the discs are {w}x{h}, mirror-symmetric, all of "
+          f"one shape and {pitch} pixels apart; clicks at {len(points)} pixels of a disc each "
+          "toggled that disc alone")
+
+    for cell in cells:
+        bx, by = box_of(cell)
+        click(bx + w // 2, by + h // 2)
+    wait_for("the area white again", lambda s: white_block(s, program.box, size) == block,
+             timeout=10)
+
+
+def close(program):
     run("xdotool", "windowfocus", "--sync", program.window)
     key("alt+F4")
     try:
@@ -283,14 +404,16 @@ def check(program):
         fail("the program was still running 30 s after its window was closed", Screen())
     if status != 0:
         fail(f"the program ended with status {status}")
-    print("drive-window: the window appeared, drew, stepped, animated at wait 0 and "
-          "answered typing and clicks meanwhile, "
-          "showed the error box and closed with status 0")
 
 
 program = Program()
 try:
-    check(program)
+    check_discs(program, FACTOR)
+    if FACTOR == 1:
+        check(program)
+    else:
+        close(program)
+        print(f"drive-window: closed with status 0")
 finally:
     if program.process.poll() is None:
         program.process.kill()

@@ -2,7 +2,8 @@
 #
 #   bin/marovine
 #   share/applications/org.marovine.Marovine.desktop
-#   share/icons/hicolor/{scalable,16x16 .. 256x256}/apps/org.marovine.Marovine.{svg,png}
+#   share/icons/hicolor/{scalable,SIZExSIZE}/apps/org.marovine.Marovine.{svg,png}
+#                               (the sizes in dist/icon-sizes)
 #   share/metainfo/org.marovine.Marovine.metainfo.xml
 #   share/man/man6/marovine.6
 #   share/doc/marovine/         the licence; in the package, Debian's copyright
@@ -29,7 +30,8 @@ if(UNIX AND NOT APPLE)
   install(FILES ${dist}/${MAROVINE_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${dist}/${MAROVINE_ID}.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-  foreach(size 16 32 48 64 128 256)
+  include(${CMAKE_CURRENT_LIST_DIR}/IconSizes.cmake)
+  foreach(size ${MAROVINE_ICON_SIZES})
     install(FILES ${dist}/icons/${size}/${MAROVINE_ID}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()

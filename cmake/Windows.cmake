@@ -13,12 +13,14 @@
 #   README.txt  LICENSE.txt  licenses/...
 set(windows_dist ${PROJECT_SOURCE_DIR}/dist/windows)
 
-# Icon and version information.
+# Icon, application manifest and version information.
 set(MAROVINE_ICO ${windows_dist}/marovine.ico)
+set(MAROVINE_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/marovine.manifest)
+configure_file(${windows_dist}/marovine.manifest.in ${MAROVINE_MANIFEST} @ONLY)
 configure_file(${windows_dist}/marovine.rc.in marovine.rc @ONLY)
 target_sources(marovine PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/marovine.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/marovine.rc PROPERTIES
-                            OBJECT_DEPENDS ${MAROVINE_ICO})
+                            OBJECT_DEPENDS "${MAROVINE_ICO};${MAROVINE_MANIFEST}")
 
 # Beside every program of the build (cmake/WindowsRuntime.cmake), the Qt DLLs
 # and plugins, as in the install: Qt finds its plugins in the program's
@@ -83,9 +85,20 @@ install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licenses/g
 install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licenses/mingw-w64
         RENAME COPYING.txt)
 
+# The licence page's box wraps lines itself: there LICENSE's paragraphs go
+# each on one line, or its fixed line ends would leave stray short lines.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX REPLACE "\n\n+" "\r" licence "${licence}")
+string(REGEX REPLACE "\n" " " licence "${licence}")
+string(REGEX REPLACE "\r" "\n\n" licence "${licence}")
+file(CONFIGURE OUTPUT licence-page.txt CONTENT "${licence}" @ONLY NEWLINE_STYLE WIN32)
+
 # The portable archive and the installer. Both are named for the program's
 # version and 64-bit Windows; the archive unpacks into a folder of that name.
+# The installer is CPack's NSIS generator with a script of our own
+# (cmake/nsis/NSIS.template.in), which reads the CPACK_ values set here.
 set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
 set(CPACK_PACKAGE_NAME Marovine)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Marovine developers")
@@ -93,7 +106,7 @@ set(CPACK_PACKAGE_FILE_NAME marovine-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Marovine)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Marovine)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Simulator of Conway's Game of Life on an unbounded grid")
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/licence-page.txt)
 set(CPACK_STRIP_FILES ON)
 # Start-menu entry "Marovine" for marovine.exe, which carries its icon.
 set(CPACK_PACKAGE_EXECUTABLES marovine Marovine)
@@ -106,7 +119,13 @@ set(CPACK_NSIS_PACKAGE_NAME Marovine)
 set(CPACK_NSIS_DISPLAY_NAME Marovine)
 set(CPACK_NSIS_MUI_ICON ${MAROVINE_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${MAROVINE_ICO})
-# The entry in the list of installed programs shows the program's icon.
+set(CPACK_NSIS_MUI_HEADERIMAGE ${windows_dist}/installer-header.bmp)
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${windows_dist}/installer-side.bmp)
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${windows_dist}/installer-side.bmp)
+# The finish page's "Run Marovine".
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN marovine.exe)
+# The entry among installed programs: its icon, and where to ask for help.
 set(CPACK_NSIS_INSTALLED_ICON_NAME marovine.exe)
+set(CPACK_NSIS_HELP_LINK "mailto:developers@marovine.org")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 include(CPack)
