@@ -5,6 +5,7 @@
 #include "platform/TPanel.h"
 #include "platform/TTimer.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -79,8 +80,9 @@ TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWind
     setObjectName(QStringLiteral("Form_Marovine"));
     setWindowTitle(QStringLiteral("Marovine"));
     // The installed icon, as the desktop shows it, in the title bar too.
+    // The resources hold one folder a size, as the build put them there.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (const QString& size : QDir(QStringLiteral(":/icons")).entryList(QDir::Dirs))
         icon.addFile(QStringLiteral(":/icons/%1/org.marovine.Marovine.png").arg(size));
     setWindowIcon(icon);
     move(192, 113);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -45,7 +46,14 @@ TEST_F(WindowTest, TitleBarShowsTheIconTheDesktopShows) {
     // Compared premultiplied, as a pixmap holds it: the icon's soft edges
     // would otherwise differ by the rounding of the alpha.
     const auto format = QImage::Format_ARGB32_Premultiplied;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    // Every size the icon is rendered in, from the one list of them.
+    QFile list(QStringLiteral(MAROVINE_SOURCE_DIR "/dist/icon-sizes"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList sizes = QString::fromUtf8(list.readAll()).split(' ', Qt::SkipEmptyParts);
+    ASSERT_FALSE(sizes.isEmpty());
+    for (const QString& text : sizes) {
+        const int size = text.trimmed().toInt();
+        ASSERT_GT(size, 0) << text.toStdString();
         const QImage installed =
             QImage(QStringLiteral(MAROVINE_SOURCE_DIR "/dist/icons/%1/org.marovine.Marovine.png")
                        .arg(size))
