@@ -1,5 +1,6 @@
 // A cell's square of range 1 read from bit rows held as bytes, as the planes
-// (PlaneIndex.h) and the tiles (TileIndex.h) hold them: the births rows
+// (PlaneIndex.h) hold them (a tile's cell inside its tile reads whole words
+// instead, by takeWord, in TileIndex.h): the births rows
 // above the cell, of its own row and below it lie stride bytes apart, and
 // the cell's own row of the next generation lies nextOffset bytes after the
 // first. at is the byte of the first row that holds the cell's left column,
@@ -45,6 +46,19 @@ inline uint64_t takeRow(unsigned char* at, uint16_t keep) {
     const unsigned v = loadRow(at);
     const auto w = static_cast<uint16_t>(v & keep);
     std::memcpy(at, &w, sizeof w);
+    return v;
+#endif
+}
+
+// The same for a whole 64-bit word, as a tile's rows hold them.
+inline uint64_t takeWord(uint64_t* at, uint64_t keep) {
+#if MAROVINE_X86_64_ASM
+    uint64_t v;
+    __asm__("movq %1, %0\n\tandq %2, %1" : "=&r"(v), "+m"(*at) : "r"(keep));
+    return v;
+#else
+    const uint64_t v = *at;
+    *at = v & keep;
     return v;
 #endif
 }

@@ -112,19 +112,23 @@ void addBorderTiles(TileMap& map, int range, bool changesKnown) {
         }
         if (!rows)
             continue;
-        const bool reach[2][3] = {{west, true, east},
-                                  {(rows & low) != 0, true, (rows & high) != 0}};
-        const int64_t tx = map.info[i].tx, ty = map.info[i].ty;
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                if ((dx == 0 && dy == 0) || !reach[0][dx + 1] || !reach[1][dy + 1])
-                    continue;
-                const int64_t nx = tx + dx, ny = ty + dy;
-                if (nx < kTileMin || nx > kTileMax || ny < kTileMin || ny > kTileMax)
-                    continue;
-                // tileAt may move the records: read through map each time.
-                map.tileAt(static_cast<int32_t>(nx), static_cast<int32_t>(ny));
-            }
+        // The tiles around that the rows reach, as bits 3 * (dy + 1) + dx + 1
+        // in the order of around, found without a jump on each: which edges
+        // a tile's cells reach is as random as the world.
+        const unsigned columns = 2u | unsigned{west} | unsigned{east} << 2;
+        const unsigned bands =
+            1u << 3 | unsigned{(rows & low) != 0} | unsigned{(rows & high) != 0} << 6;
+        unsigned wanted = columns * bands & ~(1u << 4);
+        // None beyond the 32-bit coordinates.
+        const int32_t tx = info.tx, ty = info.ty;
+        wanted &= tx == kTileMin ? ~0111u : ~0u;
+        wanted &= tx == kTileMax ? ~0444u : ~0u;
+        wanted &= ty == kTileMin ? ~0007u : ~0u;
+        wanted &= ty == kTileMax ? ~0700u : ~0u;
+        for (; wanted; wanted &= wanted - 1) {
+            const int k = std::countr_zero(wanted);
+            // tileAt may move the records: tx and ty were read before.
+            map.tileAt(tx + k % 3 - 1, ty + k / 3 - 1);
         }
     }
 }

@@ -118,34 +118,64 @@ Tile blankTile{};
 
 } // namespace
 
-// Row by row, through the tiles around as the last step linked them,
-// without a jump on which edge: any edge cell is as likely as any other. A
-// row of the square lies in one tile or across two side by side: the word
-// its left column lies in, and the next word to the east, which it may
-// reach into. An absent tile reads as the blank one.
+// Through the tiles around as the last step linked them, an absent tile
+// reading as the blank one. A cell on the top or bottom edge reads its three
+// columns from one word in each row, a cell on the left or right edge its
+// three rows from two words side by side: each needs only the tiles of its
+// own edge. The corners, four cells of a tile's 252 on its edges, go row by
+// row through whichever tiles each row lies in.
 unsigned TileIndex::NearVisitor::claimEdgeBirths(const TileRowPair* row, uint64_t position) const {
-    const auto t = static_cast<std::size_t>(reinterpret_cast<const Tile*>(row) - tiles_);
+    // By bytes: row lies inside its tile, not at its start.
+    const auto t = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(row) -
+                                            reinterpret_cast<const unsigned char*>(tiles_)) /
+                   sizeof(Tile);
     const int32_t* around = info_[t].around;
     const int lx = xOf(position) & kTileMask, ly = yOf(position) & kTileMask;
-    auto tileOf = [&](int32_t a) {
-        return pick(uint64_t{a != kNoTile}, tiles_ + (a & ~(a >> 31)), &blankTile);
-    };
-    // The left column's bit in its word, and how far into the next word
-    // the square reaches (none, or one or two bits).
+    auto tileOf = [&](int32_t a) { return a < 0 ? &blankTile : tiles_ + a; };
+    // The left column's bit in its word.
     const int shift = (lx - 1) & kTileMask;
+    const bool side = lx == 0 || lx == kTileMask;
+    const bool end = ly == 0 || ly == kTileMask;
+    if (!side) {
+        // Top or bottom: the row above or below lies in the tile north or
+        // south, at the same columns.
+        TileRow* rows[3] = {
+            &tileOf(around[ly == 0 ? 1 : 4])->row[(ly - 1) & kTileMask].live,
+            &tiles_[t].row[ly].live,
+            &tileOf(around[ly == kTileMask ? 7 : 4])->row[(ly + 1) & kTileMask].live};
+        const TileRow keep = ~(TileRow{7} << shift);
+        unsigned pattern = 0;
+        for (int k = 0; k < 3; ++k) {
+            pattern |= static_cast<unsigned>(*rows[k] >> shift & 7) << (3 * k);
+            *rows[k] &= keep;
+        }
+        return pattern;
+    }
+    // How far into the next word the square reaches (none, or one or two
+    // bits), and the tile of the left column: 0 west, 1 this one.
     const TileRow westKeep = ~(TileRow{7} << shift);
     const TileRow eastKeep = ~((TileRow{7} >> 1) >> (kTileMask - shift));
-    const int column = lx != 0; // the tile of the left column: 0 west, 1 this one
+    const int column = lx != 0;
+    auto claimRow = [&](Tile* lo, Tile* hi, int y) {
+        TileRow& west = lo->row[y].live;
+        TileRow& east = hi->row[y].live;
+        const TileRow bits = (west >> shift | (east << 1) << (kTileMask - shift)) & 7;
+        west &= westKeep;
+        east &= eastKeep;
+        return static_cast<unsigned>(bits);
+    };
+    if (!end) {
+        // Left or right: every row in this band, across two tiles.
+        Tile* lo = tileOf(around[3 + column]);
+        Tile* hi = tileOf(around[4 + column]);
+        return claimRow(lo, hi, ly - 1) | claimRow(lo, hi, ly) << 3 | claimRow(lo, hi, ly + 1) << 6;
+    }
     unsigned pattern = 0;
     for (int k = 0; k < 3; ++k) {
         const int cy = ly - 1 + k;
         const int band = 3 * ((cy >> kTileShift) + 1) + column;
-        TileRow& lo = tileOf(around[band])->row[cy & kTileMask].live;
-        TileRow& hi = tileOf(around[band + 1])->row[cy & kTileMask].live;
-        const TileRow bits = (lo >> shift | (hi << 1) << (kTileMask - shift)) & 7;
-        lo &= westKeep;
-        hi &= eastKeep;
-        pattern |= static_cast<unsigned>(bits) << (3 * k);
+        pattern |= claimRow(tileOf(around[band]), tileOf(around[band + 1]), cy & kTileMask)
+                   << (3 * k);
     }
     return pattern;
 }

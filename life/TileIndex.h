@@ -84,19 +84,22 @@ class TileIndex {
                 return 0;
             const int lx = xOf(position) & kTileMask, ly = yOf(position) & kTileMask;
             // One test for both: most cells lie inside their tile, where the
-            // rows above and below are 16 bytes away and the cell's next bit
-            // 8 bytes after its own births.
+            // square's three columns lie in one word of each of its rows.
             if ((static_cast<unsigned>(lx - 1) < kTileSide - 2) &
                 (static_cast<unsigned>(ly - 1) < kTileSide - 2)) [[likely]] {
-                static_assert(sizeof(TileRowPair) == 2 * sizeof(TileRow) &&
-                              offsetof(TileRowPair, live) == 0 &&
-                              offsetof(TileRowPair, next) == sizeof(TileRow));
-                const auto left = static_cast<unsigned>(lx - 1);
-                // The bytes of the tile's rows, not of one row's word: the
-                // square reaches the rows on either side.
-                unsigned char* const at = reinterpret_cast<unsigned char*>(row - 1) + left / 8;
-                return claimSquare(at, left % 8, sizeof(TileRowPair),
-                                   sizeof(TileRowPair) + sizeof(TileRow), position, births);
+                // Whole words, read and written where the cells before read
+                // and wrote them: the processor hands a word just written on
+                // to the next read of it, not a word that only overlaps it.
+                const int left = lx - 1;
+                const TileRow keep = ~(TileRow{7} << left);
+                static_assert(sizeof(TileRow) == sizeof(uint64_t));
+                const TileRow above = takeWord(&row[-1].live, keep),
+                              here = takeWord(&row[0].live, keep),
+                              below = takeWord(&row[1].live, keep);
+                const auto pattern = static_cast<unsigned>(
+                    (above >> left & 7) | (here >> left & 7) << 3 | (below >> left & 7) << 6);
+                births.putSquare(position, pattern);
+                return row->next >> lx & 1;
             }
             births.putSquare(position, claimEdgeBirths(row, position));
             return row->next >> lx & 1;
