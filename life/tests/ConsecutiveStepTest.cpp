@@ -25,30 +25,6 @@ namespace {
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
-struct Rule {
-    int32_t range = 1, surviveMin = 2, surviveMax = 3, birthMin = 3, birthMax = 3;
-};
-
-void setRule(World& world, const Rule& rule) {
-    world->range = rule.range;
-    world->surviveMin = rule.surviveMin;
-    world->surviveMax = rule.surviveMax;
-    world->birthMin = rule.birthMin;
-    world->birthMax = rule.birthMax;
-}
-
-// The designed walks' lists, generation by generation.
-std::vector<Cells> designed(const Cells& start, int generations, const Rule& rule = {}) {
-    World world(start);
-    setRule(world, rule);
-    std::vector<Cells> lists;
-    for (int g = 0; g < generations; ++g) {
-        ConwayLG_oracleStep(&world);
-        lists.push_back(listOf(&world));
-    }
-    return lists;
-}
-
 TEST(ConwayLGConsecutiveSteps, MatchTheDesignedWalksGenerationByGeneration) {
     struct Case {
         const char* name;
@@ -80,7 +56,7 @@ TEST(ConwayLGConsecutiveSteps, MatchTheDesignedWalksGenerationByGeneration) {
     for (const Case& c : cases) {
         const std::vector<Cells> want = designed(c.start, c.generations, c.rule);
         World world(c.start);
-        setRule(world, c.rule);
+        setRule(&world, c.rule);
         for (int g = 0; g < c.generations; ++g) {
             ConwayLG_step(&world);
             ASSERT_EQ(listOf(&world), want[g]) << c.name << ", generation " << g + 1;

@@ -5,7 +5,6 @@
 // at the ends of the coordinates, and when the rule changes between steps.
 // A block far away keeps each world too sparse for the planes.
 #include "life/ConwayLG.h"
-#include "life/ConwayLG_oracle.h"
 #include "life/tests/WorldHelpers.h"
 
 #include <gtest/gtest.h>
@@ -47,32 +46,6 @@ Cells glider(int32_t x, int32_t y, int dx = 1, int dy = 1) {
         out.emplace_back(static_cast<int32_t>(int64_t{x} + (dx > 0 ? cx : 2 - cx)),
                          static_cast<int32_t>(int64_t{y} + (dy > 0 ? cy : 2 - cy)));
     return out;
-}
-
-struct Rule {
-    int32_t surviveMin = 2, surviveMax = 3, birthMin = 3, birthMax = 3, range = 1;
-};
-
-void setRule(ConwayLG_t* world, const Rule& rule) {
-    world->surviveMin = rule.surviveMin;
-    world->surviveMax = rule.surviveMax;
-    world->birthMin = rule.birthMin;
-    world->birthMax = rule.birthMax;
-    world->range = rule.range;
-}
-
-// The designed walks' lists, generation by generation, worked out before the
-// engine steps: the designed step edits lists, and any edit sends the
-// engine's next step the long way.
-std::vector<Cells> designed(const Cells& start, int generations, const Rule& rule = {}) {
-    World world(start);
-    setRule(&world, rule);
-    std::vector<Cells> lists;
-    for (int g = 0; g < generations; ++g) {
-        ConwayLG_oracleStep(&world);
-        lists.push_back(listOf(&world));
-    }
-    return lists;
 }
 
 Cells block(int32_t x, int32_t y) {
@@ -134,7 +107,7 @@ TEST(ConwayLGSparseSteps, MatchTheDesignedWalksGenerationByGeneration) {
         {"range two, soups in tiles apart",
          withFarBlock(joined({soup(26, 14, 0.3, 56, 56), soup(27, 14, 0.3, 300, 10)})),
          12,
-         {2, 3, 3, 7, 2}},
+         {2, 2, 3, 3, 7}},
         {"sparse soup across a tile corner", withFarBlock(soup(21, 24, 0.35, 52, 52)), 60},
         {"sparse soup on a tile's edge", withFarBlock(soup(22, 20, 0.3, -10, 100)), 60},
         {"sparse soups in tiles apart",
@@ -166,9 +139,9 @@ TEST(ConwayLGSparseSteps, SeeTheRuleChangeBetweenSteps) {
         withFarBlock(joined({block(10, 10), block(62, 30), blinker(40, 63),
                              Cells{{20, 40}, {21, 39}, {21, 41}, {22, 40}}, glider(0, 50)}));
     const Case cases[] = {
-        {"survival needs more", {3, 3, 3, 3}}, {"survival needs fewer", {1, 3, 3, 3}},
-        {"births from two", {2, 3, 2, 3}},     {"births up to six", {2, 3, 3, 6}},
-        {"nothing survives", {9, 9, 3, 3}},
+        {"survival needs more", {1, 3, 3, 3, 3}}, {"survival needs fewer", {1, 1, 3, 3, 3}},
+        {"births from two", {1, 2, 3, 2, 3}},     {"births up to six", {1, 2, 3, 3, 6}},
+        {"nothing survives", {1, 9, 9, 3, 3}},
     };
     for (const Case& c : cases) {
         const std::vector<Cells> before = designed(start, 4);

@@ -1,5 +1,7 @@
 #include "life/tests/WorldHelpers.h"
 
+#include "life/ConwayLG_oracle.h"
+
 #include <algorithm>
 #include <random>
 
@@ -46,4 +48,23 @@ Cells soup(unsigned seed, int side, double density, int32_t x0, int32_t y0) {
                                    static_cast<int32_t>(int64_t{y0} + j));
     std::shuffle(cells.begin(), cells.end(), rng);
     return cells;
+}
+
+void setRule(ConwayLG_t* world, const Rule& rule) {
+    world->range = rule.range;
+    world->surviveMin = rule.surviveMin;
+    world->surviveMax = rule.surviveMax;
+    world->birthMin = rule.birthMin;
+    world->birthMax = rule.birthMax;
+}
+
+std::vector<Cells> designed(const Cells& start, int generations, const Rule& rule) {
+    World world(start);
+    setRule(&world, rule);
+    std::vector<Cells> lists;
+    for (int g = 0; g < generations; ++g) {
+        ConwayLG_oracleStep(&world);
+        lists.push_back(listOf(&world));
+    }
+    return lists;
 }

@@ -31,3 +31,13 @@ Cells shifted(const Cells& cells, int32_t dx, int32_t dy);
 // Each position of a side x side square from (x0, y0) alive with the given
 // chance, in random order; the same seed gives the same soup.
 Cells soup(unsigned seed, int side, double density, int32_t x0 = 0, int32_t y0 = 0);
+
+// A rule as the world's fields hold it, the classic one unless told.
+struct Rule {
+    int32_t range = 1, surviveMin = 2, surviveMax = 3, birthMin = 3, birthMax = 3;
+};
+void setRule(ConwayLG_t* world, const Rule& rule);
+// The designed walks' lists, generation by generation, worked out before the
+// engine steps: the designed step edits lists, and any edit sends the
+// engine's next step the long way.
+std::vector<Cells> designed(const Cells& start, int generations, const Rule& rule = {});
