@@ -11,7 +11,4 @@
 class TScrollBox : public QScrollArea {
   public:
     explicit TScrollBox(QWidget* parent = nullptr);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
