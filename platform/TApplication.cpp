@@ -1,5 +1,7 @@
 #include "platform/TApplication.h"
 
+#include "platform/Accessible.h"
+
 #include <QMessageBox>
 #include <QWidget>
 #include <new>
@@ -43,6 +45,8 @@ QString ExceptionMessage(const std::exception_ptr& error) {
 // window without a title of its own, the exception display's box, with it.
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Marovine"));
+    // Before any window, so that all of its widgets are described by them.
+    InstallAccessibleInterfaces();
 }
 
 // The window goes first, while the application it belongs to still exists.

@@ -3,6 +3,7 @@
 #include "platform/TButton.h"
 #include "platform/TImage.h"
 #include "platform/TPanel.h"
+#include "platform/TScrollBox.h"
 #include "platform/TTimer.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWind
     page->setSpacing(0);
 
     ScrollBox_ConwayLGControl =
-        named(new QScrollArea(TabSheet_ConwayLG), "ScrollBox_ConwayLGControl");
+        named(new TScrollBox(TabSheet_ConwayLG), "ScrollBox_ConwayLGControl");
     ScrollBox_ConwayLGControl->setFrameShape(QFrame::NoFrame);
     ScrollBox_ConwayLGControl->setFixedWidth(controlWidth);
     ScrollBox_ConwayLGControl->setWidgetResizable(false);
@@ -121,6 +122,10 @@ TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWind
     Label_ConwayLGWait =
         label(Panel_ConwayLGControl, "Label_ConwayLGWait", "wait", {44, 112, 21, 12});
     Edit_ConwayLGWait = edit(Panel_ConwayLGControl, "Edit_ConwayLGWait", {80, 108, 101, 20});
+    // Assistive technology names each field by its label and reads the one
+    // as the label of the other.
+    Label_ConwayLGScale->setBuddy(Edit_ConwayLGScale);
+    Label_ConwayLGWait->setBuddy(Edit_ConwayLGWait);
     ScrollBox_ConwayLGControl->setWidget(Panel_ConwayLGControl);
 
     Panel_ConwayLGAnim = named(new TPanel(TabSheet_ConwayLG), "Panel_ConwayLGAnim");
@@ -130,6 +135,10 @@ TFormDescription_Marovine::TFormDescription_Marovine(QWidget* Owner) : QMainWind
 
     Image_ConwayLG = named(new TImage(Panel_ConwayLGAnim), "Image_ConwayLG");
     Image_ConwayLG->setGeometry(QRect(QPoint(0, 0), drawingArea));
+    // The drawing area has no caption: assistive technology reads these.
+    Image_ConwayLG->setAccessibleName(QStringLiteral("Life grid"));
+    Image_ConwayLG->setAccessibleDescription(
+        QStringLiteral("Click a cell to turn it on or off. Drag to move the view."));
     Panel_ConwayLGAnim->ClientChild = Image_ConwayLG;
 
     Timer_ConwayLG = named(new TTimer(this), "Timer_ConwayLG");
