@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 class ScaledTest : public WindowTest {
@@ -145,7 +146,9 @@ QRect blackBoxOn(const QImage& shown, QRect area) {
 }
 
 std::string text(QPoint p) {
-    return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
+    std::ostringstream out;
+    out << "(" << p.x() << ", " << p.y() << ")";
+    return out.str();
 }
 
 } // namespace
@@ -294,7 +297,7 @@ TEST_F(ScaledTest, OutermostScreenPixelsOfADiscToggleThatDisc) {
             const auto discs = discsOn(screen(), area);
             ASSERT_EQ(discs.size(), cells.size());
             int hits = 0, clicks = 0;
-            std::string misses;
+            std::ostringstream misses;
             for (std::size_t i = 0; i < discs.size(); ++i) {
                 // Discs and cells in the same order, rows first.
                 const Cell cell = cells[i];
@@ -309,9 +312,8 @@ TEST_F(ScaledTest, OutermostScreenPixelsOfADiscToggleThatDisc) {
                     if (now == without)
                         ++hits;
                     else
-                        misses += " " + text(p - area.topLeft()) + " of the disc of (" +
-                                  std::to_string(cell.first) + ", " + std::to_string(cell.second) +
-                                  ")";
+                        misses << " " << text(p - area.topLeft()) << " of the disc of ("
+                               << cell.first << ", " << cell.second << ")";
                     // The same pixel again toggles the same cell back.
                     clickAt(p);
                     now = cellsOf(form->state.current);
@@ -322,7 +324,7 @@ TEST_F(ScaledTest, OutermostScreenPixelsOfADiscToggleThatDisc) {
                 }
             }
             EXPECT_EQ(clicks, 72);
-            EXPECT_EQ(hits, clicks) << "missed the disc at pixels of the area:" << misses;
+            EXPECT_EQ(hits, clicks) << "missed the disc at pixels of the area:" << misses.str();
         }
     }
 }
