@@ -59,13 +59,17 @@ class ScaledTest : public WindowTest {
             pointer(QEvent::MouseMove, from + (to - from) * i / steps);
         pointer(QEvent::MouseButtonRelease, to);
     }
-    // The view moved by a drag of whole device pixels from an empty world,
-    // which toggles nothing: a pan phase.
-    void panBy(QPoint by) {
-        if (by.isNull())
+    // An empty world at a scale, its view as it starts, then moved by a
+    // drag of whole device pixels, which toggles nothing: a pan phase.
+    void startAt(double scale, QPoint phase) {
+        form->state.scale = scale;
+        form->state.offset = Vector2_t{};
+        setCells(&form->state.current, {});
+        redraw();
+        if (phase.isNull())
             return;
         const QPoint middle = areaOnScreen().center();
-        dragOnScreen(middle, middle + by, 1);
+        dragOnScreen(middle, middle + phase, 1);
         ASSERT_TRUE(cellsOf(form->state.current).empty());
     }
 };
@@ -234,11 +238,7 @@ TEST_F(ScaledTest, EveryDevicePixelOfADrawnBoxTogglesThatBoxsCell) {
         for (double scale : {10.0, 7.5, 3.0, 1.0, 0.5, -2.5}) {
             SCOPED_TRACE(testing::Message()
                          << "scale " << scale << " after a drag by " << text(phase));
-            form->state.scale = scale;
-            form->state.offset = Vector2_t{};
-            setCells(&form->state.current, {});
-            redraw();
-            panBy(phase);
+            startAt(scale, phase);
             const QPoint origin = pictureOnScreen();
             const bool points = scale * factor() <= 1.0;
             int clicks = 0;
@@ -286,11 +286,7 @@ TEST_F(ScaledTest, OutermostScreenPixelsOfADiscToggleThatDisc) {
         for (QPoint phase : {QPoint(0, 0), QPoint(1, 1)}) {
             SCOPED_TRACE(testing::Message()
                          << "scale " << scale << " after a drag by " << text(phase));
-            form->state.scale = scale;
-            form->state.offset = Vector2_t{};
-            setCells(&form->state.current, {});
-            redraw();
-            panBy(phase);
+            startAt(scale, phase);
             setCells(&form->state.current, cells);
             redraw();
             const QRect area = areaOnScreen();
