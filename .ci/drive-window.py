@@ -449,16 +449,16 @@ class Discs:
 
     CELLS = [(x, y) for y in (-3, 0, 3) for x in (-3, 0, 3)]
 
-    def __init__(self, program, area, factor):
+    def __init__(self, program, area, factor, middle):
+        """middle: the middle of cell (0, 0)'s disc on the screen."""
         self.program, self.area, self.factor = program, area, factor
         self.pitch = SCALE * factor
-        self.phase = (0, 0)
+        self.middle = middle
 
     def centre(self, cell):
-        """The screen pixel of a cell's centre, as the view puts it."""
-        x0, y0, x1, y1 = self.area
-        return (x0 + (x1 - x0) // 2 + math.floor(self.pitch * cell[0] + 0.5) + self.phase[0],
-                y0 + (y1 - y0) // 2 + math.floor(self.pitch * cell[1] + 0.5) + self.phase[1])
+        """The screen pixel nearest a cell's centre, the pitch apart."""
+        return (math.floor(self.middle[0] + self.pitch * cell[0] + 0.5),
+                math.floor(self.middle[1] + self.pitch * cell[1] + 0.5))
 
     def find(self, screen):
         discs = discs_of(screen.black_pixels(self.area))
@@ -526,15 +526,14 @@ class Discs:
 
     def drag(self, by, what):
         """A drag of (dx, dy) screen pixels from an empty place: the picture
-        moves by exactly as much."""
-        x0, y0, x1, y1 = self.area
-        start = (x0 + (x1 - x0) // 2 + math.floor(1.5 * self.pitch),
-                 y0 + (y1 - y0) // 2 + math.floor(1.5 * self.pitch))
+        moves by exactly as much. False if the nine discs are no longer all
+        there is to see."""
+        # Between cells (1, 1) and (2, 2), which are empty.
+        start = self.centre((1.5, 1.5))
         before = self.screen
         drag(start, by)
         moved = wait_for("", lambda s: shifted(before, s, self.area, by) and s, timeout=3,
                          box=self.area, fails=False)
-        self.phase = (self.phase[0] + by[0], self.phase[1] + by[1])
         if not moved:
             screen = settled(self.area)
             save(screen, f"dragged-{what.replace(' ', '-')}")
@@ -542,12 +541,17 @@ class Discs:
             print(f"drive-window: factor {self.factor:g}: a drag by {by} did not move the "
                   "picture by as much")
             self.screen = screen
-            self.discs = self.find(screen) or fail("the discs lost by a drag", screen)
-            return
+            self.discs = self.find(screen)
+            if not self.discs:
+                problems.append(f"the drag by {by} toggled a cell ({what})")
+                print(f"drive-window: factor {self.factor:g}: the drag by {by} toggled a cell")
+                return False
+            return True
         self.screen = moved
         self.discs = self.find(moved)
         print(f"drive-window: factor {self.factor:g}: a drag by {by} screen pixels moved the "
               "picture by exactly as many")
+        return True
 
 
 def check_discs(program, factor, phases):
@@ -559,9 +563,9 @@ def check_discs(program, factor, phases):
     area = white_block(first, program.box, size)
     save(first, "started")
 
-    # Cell (0, 0), in the middle of the area.
-    discs = Discs(program, area, factor)
-    click(*discs.centre((0, 0)))
+    # Cell (0, 0), in the middle of the area. (Beside the picture, the page
+    # may be white too, as under Wine: the area found may be a little wider.)
+    click((area[0] + area[2]) // 2, (area[1] + area[3]) // 2)
     x0, y0, x1, y1, count = wait_for("the disc of the clicked cell",
                                      lambda s: disc_box(first, s, area), box=area)
     w, h = x1 - x0 + 1, y1 - y0 + 1
@@ -569,18 +573,27 @@ def check_discs(program, factor, phases):
     if abs(w - across) > 1 or abs(h - across) > 1 or count < 0.6 * w * h:
         fail(f"the clicked cell is drawn {w}x{h} with {count} pixels, not as a disc about "
              f"{across:g} pixels across", Screen())
+    discs = Discs(program, area, factor, ((x0 + x1) / 2, (y0 + y1) / 2))
 
     save(discs.draw(existing=[(0, 0)]), "discs")
     discs.outermost_table("as started")
-    discs.drag((-60, -40), "away")
-    discs.drag((60, 40), "back")
+    kept = discs.drag((-60, -40), "away") and discs.drag((60, 40), "back")
     for phase in range(1, phases):
-        discs.drag((1, 1), f"phase {phase + 1}")
-        save(discs.screen, f"phase-{phase + 1}")
-        discs.outermost_table(f"after a drag by {phase} screen pixel{'s' * (phase > 1)} each way")
+        if not kept:
+            break
+        kept = discs.drag((1, 1), f"phase {phase + 1}")
+        if kept:
+            save(discs.screen, f"phase-{phase + 1}")
+            discs.outermost_table(
+                f"after a drag by {phase} screen pixel{'s' * (phase > 1)} each way")
+    if not kept:
+        # What a drag toggled stays: the rest of the run needs a white area.
+        close(program)
+        return False
     discs.clear()
     print(f"drive-window: at factor {factor:g} the discs are about {across:g} pixels across "
           "and mirror-symmetric")
+    return True
 
 
 def ask_to_close(window):
@@ -630,12 +643,12 @@ def close(program):
 
 program = Program()
 try:
-    check_discs(program, FACTOR, PHASES)
-    if FACTOR == 1 and not problems:
-        check(program)
-    else:
-        close(program)
-        print("drive-window: closed with status 0")
+    if check_discs(program, FACTOR, PHASES):
+        if FACTOR == 1 and not problems:
+            check(program)
+        else:
+            close(program)
+            print("drive-window: closed with status 0")
 finally:
     if program.process.poll() is None:
         program.process.kill()
