@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QtMath>
 #include <algorithm>
+#include <cmath>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true); // moves without a press reach the handler, which ignores them
@@ -26,6 +27,12 @@ QPointF TImage::DevicePointer(int x, int y) const {
     if (QPoint(x, y) == pointerPixel_)
         return pointer_;
     return QPointF(x + 0.5, y + 0.5) * PixelRatio();
+}
+
+QPointF TImage::LayoutPointer(int x, int y) const {
+    if (QPoint(x, y) == pointerPixel_)
+        return layoutPointer_;
+    return QPointF(x, y);
 }
 
 void TImage::SetPicture(const TBitmap& bitmap) {
@@ -121,16 +128,34 @@ TMouseButton buttonOf(Qt::MouseButton button) {
     }
 }
 
-// The pixel under the pointer, also where positions come with fractions.
-QPoint pixelOf(const QMouseEvent* event) {
-    return QPoint(qFloor(event->position().x()), qFloor(event->position().y()));
+// A position the window system gives is a whole device pixel, which Qt's
+// division by the factor and the multiplication back leave within rounding
+// of it.
+qreal wholeIfNearly(qreal device) {
+    const qreal whole = std::round(device);
+    return std::abs(device - whole) < 1e-6 ? whole : device;
 }
 
 } // namespace
 
 void TImage::notePointer(const QMouseEvent* event) {
-    pointer_ = event->position() * PixelRatio();
-    pointerPixel_ = pixelOf(event);
+    const qreal ratio = PixelRatio();
+    // Qt hands a window's event on to the widget under the pointer with
+    // position() rounded to a whole pixel of the layout, but the window's
+    // scenePosition() exact; an event sent straight to the widget (as Qt
+    // Test sends them) carries its own position in both.
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    QPointF inWindow = event->scenePosition();
+    if (event->position() != QPointF(inWindow.toPoint() - origin))
+        inWindow = event->position() + QPointF(origin);
+    // The painter puts the picture's first pixel on the window's device
+    // pixel nearest the widget's origin, which at a fractional factor need
+    // not be whole (measured on X11, under Wine and offscreen alike).
+    const QPointF first(qRound(origin.x() * ratio), qRound(origin.y() * ratio));
+    const QPointF device = inWindow * ratio - first;
+    pointer_ = QPointF(wholeIfNearly(device.x()), wholeIfNearly(device.y()));
+    layoutPointer_ = pointer_ / ratio;
+    pointerPixel_ = QPoint(qFloor(layoutPointer_.x()), qFloor(layoutPointer_.y()));
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

@@ -29,10 +29,13 @@ class TImage : public QWidget {
     // The image's size in device pixels: the size its picture is made.
     int DeviceWidth() const { return DevicePixels(width()); }
     int DeviceHeight() const { return DevicePixels(height()); }
-    // For a mouse handler given the layout pixel (x, y): the pointer in
-    // device pixels with its fraction, as the event being handled gave it
-    // if it lies in that pixel, else the pixel's centre.
+    // For a mouse handler given the layout pixel (x, y): where the pointer
+    // is, to the device pixel, as the event being handled gave it if it lies
+    // in that pixel. In the picture's device pixels (else the pixel's
+    // centre), and in the layout's pixels with the fraction a device pixel
+    // gives (else the pixel itself). At a factor of 1 both are the pixel.
     QPointF DevicePointer(int x, int y) const;
+    QPointF LayoutPointer(int x, int y) const;
 
     // The picture becomes a copy of the bitmap, whose pixels are device
     // pixels.
@@ -66,8 +69,11 @@ class TImage : public QWidget {
     void notePointer(const QMouseEvent* event);
 
     QImage picture_;
-    QPointF pointer_;             // of the mouse event being handled, in device pixels
-    QPoint pointerPixel_{-1, -1}; // its pixel of the layout
-    qreal followedRatio_ = 1.0;   // the ratio the handler last made a picture for
+    // Of the mouse event being handled: the pointer in the picture's device
+    // pixels and in the layout's, and its pixel of the layout.
+    QPointF pointer_;
+    QPointF layoutPointer_;
+    QPoint pointerPixel_{-1, -1};
+    qreal followedRatio_ = 1.0; // the ratio the handler last made a picture for
     TPictureMarks marks_;
 };

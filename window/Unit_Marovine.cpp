@@ -228,20 +228,25 @@ void TForm_Marovine::Image_ConwayLGMouseDown(QObject*, TMouseButton Button, Qt::
                                              int X, int Y) {
     if (Button != TMouseButton::Left)
         return;
-    Vector2_set(&state.dragAnchor, X, Y);
+    // The pointer to the device pixel, in the layout's pixels: X and Y
+    // themselves at a factor of 1, so that a drag follows the pointer to
+    // the screen's pixel at any factor.
+    const QPointF at = Image_ConwayLG->LayoutPointer(X, Y);
+    Vector2_set(&state.dragAnchor, at.x(), at.y());
     state.dragState = 1;
 }
 
 void TForm_Marovine::Image_ConwayLGMouseMove(QObject* Sender, Qt::KeyboardModifiers, int X, int Y) {
     if (state.dragState == -1)
         return;
-    if (X != state.dragAnchor.x || Y != state.dragAnchor.y) {
+    const QPointF at = Image_ConwayLG->LayoutPointer(X, Y);
+    if (at.x() != state.dragAnchor.x || at.y() != state.dragAnchor.y) {
         Vector2_t d = state.dragAnchor;
-        Vector2_sub(&d, X, Y);
+        Vector2_sub(&d, at.x(), at.y());
         // Without an inverse (scale 0) the view stays where it is.
         if (Vector2_unapplyLinear(&d, layoutView))
             Vector2_sub(&state.offset, d);
-        Vector2_set(&state.dragAnchor, X, Y);
+        Vector2_set(&state.dragAnchor, at.x(), at.y());
         state.dragState = 0;
     }
     Timer_ConwayLGTimer(Sender);

@@ -1,6 +1,7 @@
 // Editing cells with clicks and panning the view by dragging.
 #include "window/tests/WindowFixture.h"
 
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace {
@@ -15,11 +16,11 @@ std::vector<Cell> sorted(std::vector<Cell> cells) {
 class MouseTest : public WindowTest {
   protected:
     void press(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mousePress(image(), b, Qt::NoModifier, QPoint(x, y));
+        pointer(QEvent::MouseButtonPress, onWindow(QPoint(x, y)), b);
     }
-    void move(int x, int y) { QTest::mouseMove(image(), QPoint(x, y)); }
+    void move(int x, int y) { pointer(QEvent::MouseMove, onWindow(QPoint(x, y))); }
     void release(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseRelease(image(), b, Qt::NoModifier, QPoint(x, y));
+        pointer(QEvent::MouseButtonRelease, onWindow(QPoint(x, y)), b);
     }
     // A pixel no drawing leaves red: it stays red until the next redraw.
     void markPicture() {
@@ -121,7 +122,11 @@ TEST_F(MouseTest, MovesRedrawOnlyWhileALeftPressIsInProgress) {
     EXPECT_FALSE(redrawnSinceMark());
     press(100, 100);
     EXPECT_FALSE(redrawnSinceMark()); // a press draws nothing
-    move(100, 100);                   // no movement, still a redraw
+    // No movement, still a redraw. Qt drops a window system's move that
+    // does not move, so this one goes straight to the image.
+    QMouseEvent still(QEvent::MouseMove, QPointF(100, 100), image()->mapToGlobal(QPointF(100, 100)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(image(), &still);
     EXPECT_TRUE(redrawnSinceMark());
     EXPECT_EQ(form->state.dragState, 1);
     release(100, 100);

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,8 +72,39 @@ class WindowTest : public ::testing::Test {
     }
     void redraw() { form->Timer_ConwayLGTimer(nullptr); }
     void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    // The pointer as the window system moves it: each event goes to the
+    // top-level window at one of the window's device pixels, and Qt hands
+    // it on to the widget under the pointer, or to the one that took the
+    // press, as it does a real pointer's.
+    void pointer(QEvent::Type type, QPoint device, Qt::MouseButton button = Qt::LeftButton) {
+        QWindow* window = form->windowHandle();
+        if (type == QEvent::MouseButtonPress)
+            buttons |= button;
+        else if (type == QEvent::MouseButtonRelease)
+            buttons &= ~button;
+        else
+            button = Qt::NoButton;
+        // A second apart, so that no two presses make a double click.
+        timestamp += 1000;
+        // Qt's own entry for the window system's events, which Qt Test's
+        // window events take too; it multiplies by the factor again.
+        const QPointF at = QPointF(device) / window->devicePixelRatio();
+        qt_handleMouseEvent(window, at, window->mapToGlobal(at), buttons, button, type,
+                            Qt::NoModifier, timestamp);
+    }
+    void clickAt(QPoint device, Qt::MouseButton button = Qt::LeftButton) {
+        pointer(QEvent::MouseButtonPress, device, button);
+        pointer(QEvent::MouseButtonRelease, device, button);
+    }
+    // The window's device pixel of a pixel of the image's layout: the same
+    // pixel at a factor of 1.
+    QPoint onWindow(QPoint pixel) const {
+        const QPointF at = QPointF(image()->mapTo(form.get(), pixel)) * form->devicePixelRatioF();
+        return QPoint(qFloor(at.x()), qFloor(at.y()));
+    }
     void clickImage(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(image(), button, Qt::NoModifier, QPoint(x, y));
+        clickAt(onWindow(QPoint(x, y)), button);
     }
     void typeReturn(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -81,4 +114,6 @@ class WindowTest : public ::testing::Test {
 
     std::unique_ptr<TForm_Marovine> form;
     std::vector<QString> shown;
+    Qt::MouseButtons buttons;
+    int timestamp = 0;
 };
