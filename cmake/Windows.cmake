@@ -108,9 +108,6 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Marovine)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Simulator of Conway's Game of Life on an unbounded grid")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_BINARY_DIR}/licence-page.txt)
 set(CPACK_STRIP_FILES ON)
-# Start-menu entry "Marovine" for marovine.exe, which carries its icon.
-set(CPACK_PACKAGE_EXECUTABLES marovine Marovine)
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 # Debian's nsis makes 32-bit installers unless told, and those cannot write
 # to the 64-bit Program Files.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
@@ -119,9 +116,30 @@ set(CPACK_NSIS_PACKAGE_NAME Marovine)
 set(CPACK_NSIS_DISPLAY_NAME Marovine)
 set(CPACK_NSIS_MUI_ICON ${MAROVINE_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${MAROVINE_ICO})
-set(CPACK_NSIS_MUI_HEADERIMAGE ${windows_dist}/installer-header.bmp)
-set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${windows_dist}/installer-side.bmp)
-set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${windows_dist}/installer-side.bmp)
+# Modern UI's pictures, at 100 %; the installer's script puts those for the
+# desktop's scale in their place, from the list of them all made here.
+set(CPACK_NSIS_MUI_HEADERIMAGE ${windows_dist}/installer-header-100.bmp)
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${windows_dist}/installer-side-100.bmp)
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${windows_dist}/installer-side-100.bmp)
+file(GLOB pictures RELATIVE ${windows_dist} CONFIGURE_DEPENDS ${windows_dist}/installer-*-*.bmp)
+set(picture_files "")
+foreach(picture ${pictures})
+  string(APPEND picture_files "File \"/oname=$PLUGINSDIR\\${picture}\" \"${windows_dist}/${picture}\"\n")
+endforeach()
+file(CONFIGURE OUTPUT installer-pictures.nsh CONTENT "${picture_files}" @ONLY)
+set(CPACK_MAROVINE_PICTURES ${CMAKE_CURRENT_BINARY_DIR}/installer-pictures.nsh)
+# The manifests of the installer and of the uninstaller, each named for
+# itself.
+foreach(part Setup Uninstall)
+  set(manifest_name org.marovine.Marovine.${part})
+  set(manifest_description "Marovine ${part}")
+  string(TOLOWER ${part} file)
+  configure_file(${windows_dist}/installer.manifest.in ${file}.manifest @ONLY)
+endforeach()
+set(CPACK_MAROVINE_INSTALLER_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/setup.manifest)
+set(CPACK_MAROVINE_UNINSTALLER_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/uninstall.manifest)
+# The installer's script compiles itself a second time, for the uninstaller.
+set(CPACK_NSIS_EXECUTABLE makensis)
 # The finish page's "Run Marovine".
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN marovine.exe)
 # The entry among installed programs: its icon, and where to ask for help.
