@@ -58,21 +58,6 @@ void forgetKept(StepStore& store) {
 
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
                const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count) {
-    // The rows of each tile as the next step of this range reads them.
-    RowsHeld held(range);
-    for (int32_t t = 0; t < map.count; ++t) {
-        Tile& tile = map.tiles[t];
-        TileInfo& info = map.info[t];
-        for (TileRow used = info.rows | info.need; used; used &= used - 1) {
-            const int y = std::countr_zero(used);
-            TileRowPair& row = tile.row[y];
-            row.live = row.next;
-            row.next = 0;
-            held.add(y, row.live);
-        }
-        held.moveTo(info);
-        info.need = 0;
-    }
     map.dropEmptyTiles();
     map.tightenGrid();
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);

@@ -14,10 +14,12 @@
 
 namespace engine {
 
-// What a walk of a whole list finds out besides: its length and last cell.
+// What a walk of a whole list into an index finds out besides: its length,
+// its last cell, and whether it met some position twice.
 struct ListEnds {
     uint64_t count = 0;
     ConwayLGCell_t* tail = nullptr;
+    bool twice = false;
 };
 
 // The cell after cell. The compiler must not see that the two answers are
@@ -34,20 +36,6 @@ elsewhere:
     return next;
 #else
     return next == below ? below : next;
-#endif
-}
-
-// a where first is not 0, else b, without a jump: for a choice the
-// processor could not guess, which compilers left to themselves may still
-// make by one.
-template <class T> inline T* pick(uint64_t first, T* a, T* b) {
-#if MAROVINE_X86_64_ASM
-    __asm__("test %2, %2\n\tcmovne %1, %0" : "+r"(b) : "r"(a), "r"(first) : "cc");
-    return b;
-#else
-    const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(first != 0);
-    return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(a) & mask) |
-                                (reinterpret_cast<uintptr_t>(b) & ~mask));
 #endif
 }
 

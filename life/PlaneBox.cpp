@@ -58,8 +58,7 @@ void Planes::layOut(const PlaneBox& box) {
         const auto bytes = static_cast<std::size_t>((x1 - x0) / 64) * sizeof(uint64_t);
         for (int64_t y = y0; y < y1; ++y) {
             const uint64_t* from = liveRow(y - old.y0) + (x0 - old.x0) / 64;
-            uint64_t* to =
-                fresh.data() + (y - box.y0 + 1) * 2 * box.lineWords() + (x0 - box.x0) / 64;
+            uint64_t* to = fresh.data() + (y - box.y0 + 1) * box.lineWords() + (x0 - box.x0) / 64;
             std::memcpy(to, from, bytes);
         }
     }
@@ -115,10 +114,13 @@ bool Planes::place(ConwayLGCell_t* head, ListEnds& ends) {
     live_ = 0;
     ConwayLGCell_t* cell = head;
     uint64_t placed = 0;
+    // A bit already set where a cell goes shows a position met twice; noted
+    // without a jump, as the word is read for the cell's own bit anyway.
+    uint64_t twice = 0;
     for (;;) {
         // Locals, so that the words written cannot be taken to change them.
         uint64_t* const first = liveRow(0);
-        const auto stride = static_cast<uint64_t>(2 * box_.lineWords());
+        const auto stride = static_cast<uint64_t>(box_.lineWords());
         const int64_t x0 = box_.x0, y0 = box_.y0;
         const auto width = static_cast<uint64_t>(64 * box_.words);
         const auto height = static_cast<uint64_t>(box_.rows);
@@ -128,12 +130,16 @@ bool Planes::place(ConwayLGCell_t* head, ListEnds& ends) {
             const auto dy = static_cast<uint64_t>(int64_t{yOf(p)} - y0);
             if ((dx >= width) | (dy >= height)) [[unlikely]]
                 break;
-            first[dy * stride + (dx >> 6)] |= uint64_t{1} << (dx & 63);
+            uint64_t& word = first[dy * stride + (dx >> 6)];
+            const uint64_t bit = uint64_t{1} << (dx & 63);
+            twice |= word & bit;
+            word |= bit;
             ++placed;
             ConwayLGCell_t* next = following(cell);
             if (!next) {
                 ends.count = placed;
                 ends.tail = cell;
+                ends.twice = twice != 0;
                 return true;
             }
             cell = next;

@@ -1,5 +1,5 @@
-// The bits of many pairs of words counted apart: the step counts the births
-// and the cells of the next generation, row by row, as it works them out.
+// The bits of many pairs of words counted apart: the tiles count the cells
+// of a row before and after a step, row by row, as they work them out.
 // Where the processor has no instruction for it, a count of bits is a dozen;
 // with SSE2 both words of a pair are counted at once, in one register.
 #pragma once

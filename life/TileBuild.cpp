@@ -13,9 +13,9 @@ namespace engine {
 namespace {
 
 // Where the tiles fit the caches, one plain loop. Where they do not, the walk
-// takes the cells in batches, as the rewrite does: one loop finds the tiles
-// of a batch through the grid and asks for their rows, the next sets the
-// bits, so that the waits of the first loop overlap. A cell whose tile is
+// takes the cells in batches: one loop finds the tiles of a batch through
+// the grid and asks for their rows, the next sets the bits, so that the
+// waits of the first loop overlap. A cell whose tile is
 // not there yet is placed on its own. Answers the cell after the last one
 // placed; at most limit cells are.
 template <bool kBatched>
@@ -23,6 +23,9 @@ ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, L
     constexpr unsigned kBatch = kBatched ? 64 : 1;
     uint64_t positions[kBatch];
     int32_t found[kBatch];
+    // A bit already set where a cell goes shows a position met twice; noted
+    // without a jump, as the word is read for the cell's own bit anyway.
+    TileRow twice = 0;
     // Locals, not members, in the loops: the compiler must otherwise assume
     // that every word written to a tile may be one of them.
     Tile* tiles = map.tiles;
@@ -60,9 +63,13 @@ ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, L
                 gridW = map.gridW;
                 gridH = map.gridH;
             }
-            tiles[t].row[y & kTileMask].live |= TileRow{1} << (x & kTileMask);
+            TileRow& word = tiles[t].row[y & kTileMask].live;
+            const TileRow bit = TileRow{1} << (x & kTileMask);
+            twice |= word & bit;
+            word |= bit;
         }
     }
+    ends.twice |= twice != 0;
     return next;
 }
 
@@ -77,6 +84,15 @@ ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
     else
         placeCells<false>(map, rest, UINT64_MAX, ends);
     return ends;
+}
+
+void clearTiles(TileMap& map) {
+    int32_t* slots = map.slots();
+    for (int32_t t = 0; t < map.count; ++t) {
+        map.tiles[t] = Tile{};
+        slots[map.info[t].slot] = kNoTile;
+    }
+    map.count = 0;
 }
 
 void findRows(TileMap& map, int range, bool everyRow) {

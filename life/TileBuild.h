@@ -13,8 +13,12 @@
 namespace engine {
 
 // Every cell of the list from head into its tile, made if missing; the tiles
-// start with every word zero.
+// start with every word zero. The ends say whether a position came twice.
 ListEnds placeList(TileMap& map, ConwayLGCell_t* head);
+
+// Every tile made since the tiles were last clear goes, its words zero and
+// its slot empty, as the store keeps tiles that serve no list.
+void clearTiles(TileMap& map);
 
 // Which rows hold cells, and which hold cells within range of the left or
 // right edge. Every row is looked at, or only those the record already names.

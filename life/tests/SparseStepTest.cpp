@@ -121,7 +121,7 @@ TEST(ConwayLGSparseSteps, MatchTheDesignedWalksGenerationByGeneration) {
         setRule(&world, c.rule);
         for (int g = 0; g < c.generations; ++g) {
             ConwayLG_step(&world);
-            ASSERT_EQ(listOf(&world), want[g]) << c.name << ", generation " << g + 1;
+            ASSERT_EQ(cellsOf(&world), want[g]) << c.name << ", generation " << g + 1;
         }
     }
 }
@@ -149,12 +149,12 @@ TEST(ConwayLGSparseSteps, SeeTheRuleChangeBetweenSteps) {
         World world(start);
         for (const Cells& want : before) {
             ConwayLG_step(&world);
-            ASSERT_EQ(listOf(&world), want) << c.name;
+            ASSERT_EQ(cellsOf(&world), want) << c.name;
         }
         setRule(&world, c.to);
         for (std::size_t g = 0; g < after.size(); ++g) {
             ConwayLG_step(&world);
-            ASSERT_EQ(listOf(&world), after[g])
+            ASSERT_EQ(cellsOf(&world), after[g])
                 << c.name << ", generation " << g + 1 << " after the change";
         }
     }
