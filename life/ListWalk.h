@@ -14,12 +14,10 @@
 
 namespace engine {
 
-// What a walk of a whole list into an index finds out besides: its length,
-// its last cell, and whether it met some position twice.
+// What a walk of a whole list finds out besides: its length and last cell.
 struct ListEnds {
     uint64_t count = 0;
     ConwayLGCell_t* tail = nullptr;
-    bool twice = false;
 };
 
 // The cell after cell. The compiler must not see that the two answers are

@@ -73,14 +73,15 @@ class Planes {
     uint64_t* nextRow(int64_t y) { return line(1 - live_, y); }
 
     // Every cell of the list from head into the live plane, the box grown
-    // round cells outside it; ends learns the list's length, its last cell
-    // and whether a position came twice. Answers false, with only some
-    // placed, once the box would grow much larger than the cells met need.
-    // Throws std::bad_alloc.
+    // round cells outside it; ends learns the list's length and last cell.
+    // Answers false, with only some placed, once the box would grow much
+    // larger than the cells met need. Throws std::bad_alloc.
     bool place(ConwayLGCell_t* head, ListEnds& ends);
 
     // Where the live cells lie, for a plane that holds at least one.
     CellExtent extent();
+    // How many live cells the plane holds.
+    uint64_t liveCells();
 
     // The planes laid out over box, the live cells kept where the two
     // boxes meet, every other word zero. Throws std::bad_alloc before

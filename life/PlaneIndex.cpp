@@ -50,7 +50,8 @@ Built PlaneIndex::build(ConwayLG_t* world) {
             store_.releasePlanes();
             return Built::declined;
         }
-        if (ends.twice)
+        // A position met twice set one bit for two cells.
+        if (planes_.liveCells() != ends.count)
             return Built::twins;
         count_ = ends.count;
         tail_ = ends.tail;

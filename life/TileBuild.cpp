@@ -3,6 +3,7 @@
 // can fall. The tiles' layout is in TileLayout.h.
 #include "life/TileBuild.h"
 
+#include "life/BitSlices.h"
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
 
@@ -23,9 +24,6 @@ ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, L
     constexpr unsigned kBatch = kBatched ? 64 : 1;
     uint64_t positions[kBatch];
     int32_t found[kBatch];
-    // A bit already set where a cell goes shows a position met twice; noted
-    // without a jump, as the word is read for the cell's own bit anyway.
-    TileRow twice = 0;
     // Locals, not members, in the loops: the compiler must otherwise assume
     // that every word written to a tile may be one of them.
     Tile* tiles = map.tiles;
@@ -63,13 +61,9 @@ ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, L
                 gridW = map.gridW;
                 gridH = map.gridH;
             }
-            TileRow& word = tiles[t].row[y & kTileMask].live;
-            const TileRow bit = TileRow{1} << (x & kTileMask);
-            twice |= word & bit;
-            word |= bit;
+            tiles[t].row[y & kTileMask].live |= TileRow{1} << (x & kTileMask);
         }
     }
-    ends.twice |= twice != 0;
     return next;
 }
 
@@ -95,16 +89,20 @@ void clearTiles(TileMap& map) {
     map.count = 0;
 }
 
-void findRows(TileMap& map, int range, bool everyRow) {
+uint64_t findRows(TileMap& map, int range, bool everyRow) {
     RowsHeld held(range);
+    uint64_t cells = 0;
     for (int32_t t = 0; t < map.count; ++t) {
         TileInfo& info = map.info[t];
         for (TileRow rest = everyRow ? kAllRows : info.rows; rest; rest &= rest - 1) {
             const int y = std::countr_zero(rest);
-            held.add(y, map.tiles[t].row[y].live);
+            const TileRow live = map.tiles[t].row[y].live;
+            held.add(y, live);
+            cells += static_cast<uint64_t>(bitCount(live));
         }
         held.moveTo(info);
     }
+    return cells;
 }
 
 void addBorderTiles(TileMap& map, int range, bool changesKnown) {

@@ -13,7 +13,7 @@
 namespace engine {
 
 // Every cell of the list from head into its tile, made if missing; the tiles
-// start with every word zero. The ends say whether a position came twice.
+// start with every word zero.
 ListEnds placeList(TileMap& map, ConwayLGCell_t* head);
 
 // Every tile made since the tiles were last clear goes, its words zero and
@@ -22,7 +22,9 @@ void clearTiles(TileMap& map);
 
 // Which rows hold cells, and which hold cells within range of the left or
 // right edge. Every row is looked at, or only those the record already names.
-void findRows(TileMap& map, int range, bool everyRow);
+// Answers how many cells those rows hold: fewer than the list's cells when
+// the list holds a position twice.
+uint64_t findRows(TileMap& map, int range, bool everyRow);
 
 // Births can fall in a tile with no live cell, when live cells lie within
 // range of its edge: such tiles are made. changesKnown: as countNext takes

@@ -40,13 +40,12 @@ Built TileIndex::build(ConwayLG_t* world) {
         store_.releasePlanes();
         map_.refresh();
         const ListEnds ends = placeList(map_, world->head);
-        if (ends.twice) {
+        if (findRows(map_, range_, true) != ends.count) {
             clearTiles(map_);
             return Built::twins;
         }
         count_ = ends.count;
         tail_ = ends.tail;
-        findRows(map_, range_, true);
     }
     addBorderTiles(map_, range_, changesKnown);
     map_.linkAround();
