@@ -38,7 +38,7 @@ class ListWriter {
     // std::bad_alloc before changing anything. After that nothing fails.
     ListWriter(StepStore& store, ConwayLG_t* world, uint64_t count, ConwayLGCell_t* tail,
                uint64_t nextCount)
-        : world_(world), cell_(world->head), left_(nextCount) {
+        : world_(world), left_(nextCount) {
         ConwayLGCell_t* extra = nullptr;
         try {
             for (uint64_t i = count; i < nextCount; ++i)
@@ -49,7 +49,8 @@ class ListWriter {
         }
         store.listChanged(world);
         if (extra)
-            tail->next = extra;
+            linkOn(world, tail, downward(extra));
+        cell_ = world->head;
     }
 
     // The next cell of the next generation. The road hands out exactly the
@@ -84,8 +85,74 @@ class ListWriter {
     }
 
   private:
+    // The chain from first, relinked in descending order of the cells'
+    // addresses, so that the list it is linked on to still runs down through
+    // memory and its walks stay fast. New cells carved from a block come
+    // upward, and so make a chain that already runs down; those a block
+    // hands out again come from its free list a freed run at a time, from
+    // the top of each, and would run up. A merge sort of the links, from
+    // runs of one cell up, with no memory of its own.
+    static ConwayLGCell_t* downward(ConwayLGCell_t* first) {
+        bool sorted = true;
+        for (const ConwayLGCell_t* c = first; c->next && sorted; c = c->next)
+            sorted = c->next < c;
+        if (sorted)
+            return first;
+        for (uint64_t width = 1;; width *= 2) {
+            ConwayLGCell_t* rest = first;
+            ConwayLGCell_t* merged = nullptr;
+            ConwayLGCell_t** end = &merged;
+            bool once = true;
+            while (rest) {
+                ConwayLGCell_t* a = rest;
+                uint64_t na = 0;
+                while (rest && na < width) {
+                    rest = rest->next;
+                    ++na;
+                }
+                ConwayLGCell_t* b = rest;
+                uint64_t nb = 0;
+                while (rest && nb < width) {
+                    rest = rest->next;
+                    ++nb;
+                }
+                once &= nb == 0 && !rest;
+                while (na > 0 || nb > 0) {
+                    ConwayLGCell_t*& from = nb == 0 || (na > 0 && a > b) ? a : b;
+                    uint64_t& left = &from == &a ? na : nb;
+                    *end = from;
+                    end = &from->next;
+                    from = from->next;
+                    --left;
+                }
+            }
+            *end = nullptr;
+            first = merged;
+            if (once)
+                return first;
+        }
+    }
+
+    // The new cells, in descending order of their addresses, linked on to
+    // the list: those above the head in front of it, where a world that
+    // grows past the cells it gave back takes new ones carved from its
+    // block, the rest behind the tail, where it gave cells back.
+    static void linkOn(ConwayLG_t* world, ConwayLGCell_t* tail, ConwayLGCell_t* extra) {
+        ConwayLGCell_t* const head = world->head;
+        if (extra > head) {
+            ConwayLGCell_t* last = extra;
+            while (last->next && last->next > head)
+                last = last->next;
+            ConwayLGCell_t* rest = last->next;
+            last->next = head;
+            world->head = extra;
+            extra = rest;
+        }
+        tail->next = extra;
+    }
+
     ConwayLG_t* world_;
-    ConwayLGCell_t* cell_;            // the next cell to write
+    ConwayLGCell_t* cell_ = nullptr;  // the next cell to write
     ConwayLGCell_t* last_ = nullptr;  // the last one written
     [[maybe_unused]] uint64_t left_;  // positions still to come, for the checks
 };

@@ -117,11 +117,8 @@ void addBorderTiles(TileMap& map, int range, bool changesKnown) {
             east = info.changedRight != 0;
             rows = info.changed;
         } else {
-            TileRow columns = 0;
-            for (TileRow rest = info.rows; rest; rest &= rest - 1)
-                columns |= map.tiles[i].row[std::countr_zero(rest)].live;
-            west = (columns & low) != 0;
-            east = (columns & high) != 0;
+            west = (info.columns & low) != 0;
+            east = (info.columns & high) != 0;
             rows = info.rows;
         }
         if (!rows)

@@ -161,7 +161,7 @@ template <bool kClassic> void TileCounter::nextRange1(int32_t t, TileRow need) {
         const int32_t n = info.around[k];
         around[k] = n == kNoTile ? &kEmptyTile : &map_.tiles[n];
         if (n != kNoTile && k % 3 != 1)
-            sides |= (k % 3 == 0 ? map_.info[n].rightRows : map_.info[n].leftRows) != 0;
+            sides |= (map_.info[n].columns & (k % 3 == 0 ? highRows(1) : lowRows(1))) != 0;
     }
     if (sides)
         countRange1<kClassic, true>(map_.tiles[t], around, need);

@@ -25,16 +25,16 @@ TileIndex::~TileIndex() {
 Built TileIndex::build(ConwayLG_t* world) {
     bool changesKnown = false;
     if (takeKept(store_, map_, world, &count_, &tail_)) {
-        // The last step's result is this list: its tiles need no walk, and
-        // their rows are known unless the range has changed since; what
-        // that step changed tells what can change now, under the same rule.
+        // The last step's result is this list: its tiles need no walk. What
+        // that step changed tells what can change now, under the same range
+        // and rule; otherwise every row near a cell is counted, and the
+        // rows near the edges must be found for it.
         const RuleBounds& was = store_.kept.bounds;
-        if (store_.kept.range != range_)
+        changesKnown = store_.kept.range == range_ && was.surviveLo == bounds_.surviveLo &&
+                       was.surviveHi == bounds_.surviveHi && was.birthLo == bounds_.birthLo &&
+                       was.birthHi == bounds_.birthHi;
+        if (!changesKnown)
             findRows(map_, range_, false);
-        else
-            changesKnown = was.surviveLo == bounds_.surviveLo &&
-                           was.surviveHi == bounds_.surviveHi && was.birthLo == bounds_.birthLo &&
-                           was.birthHi == bounds_.birthHi;
     } else {
         forgetKept(store_);
         store_.releasePlanes();

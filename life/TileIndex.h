@@ -43,24 +43,26 @@ class TileIndex {
 
     // Each tile's rows of the next generation, the counted ones from their
     // next words and the rest from their live words, which they then
-    // replace; the records learn which rows hold cells.
+    // replace; the records learn which rows and columns hold cells.
     ListWriter write(ListWriter out) {
-        RowsHeld held(range_);
         for (int32_t t = 0; t < map_.count; ++t) {
             Tile& tile = map_.tiles[t];
             TileInfo& info = map_.info[t];
             const TileRow need = info.need;
             const auto x = static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift);
             const auto y0 = static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift);
+            TileRow rows = 0, columns = 0;
             for (TileRow used = info.rows | need; used; used &= used - 1) {
                 const int y = std::countr_zero(used);
                 TileRowPair& row = tile.row[y];
                 const TileRow bits = (need >> y & 1) ? row.next : row.live;
                 row = TileRowPair{bits, 0};
-                held.add(y, bits);
+                rows |= TileRow{bits != 0} << y;
+                columns |= bits;
                 out.putBits(bits, packPosition(x, y0 + y));
             }
-            held.moveTo(info);
+            info.rows = rows;
+            info.columns = columns;
             info.need = 0;
         }
         return out;

@@ -4,11 +4,12 @@
 //   Tile (1 KiB)      row[y].live  bit x is the cell (x, y) of the tile
 //                     row[y].next  bit x is the cell (x, y) in the next
 //                                  generation, in the rows it was worked out
-//   TileInfo (104 B)  tile coordinates, which rows hold a cell (and near the
-//                     left and right edges), which rows of next were worked
-//                     out, which rows the last step changed (and near the
-//                     edges), the tile numbers of the eight tiles around it,
-//                     and where the grid or the hash holds the tile's number
+//   TileInfo (112 B)  tile coordinates, which rows and columns hold a cell
+//                     (and which rows near the left and right edges), which
+//                     rows of next were worked out, which rows the last step
+//                     changed (and near the edges), the tile numbers of the
+//                     eight tiles around it, and where the grid or the hash
+//                     holds the tile's number
 //
 // (The sizes are those of the 64-bit row word.) A tile row is one machine
 // word, TileRow, and the tile is as many rows high as the word has bits: its
@@ -65,10 +66,14 @@ inline constexpr int32_t kTilesInCache = static_cast<int32_t>(kIndexBytesInCache
 
 struct TileInfo {
     int32_t tx, ty;
-    TileRow rows;      // rows that hold a cell
-    TileRow leftRows;  // rows with a cell within range of the left edge
-    TileRow rightRows; // and of the right edge
-    TileRow need;      // rows whose next generation was worked out
+    TileRow rows;    // rows that hold a cell
+    TileRow columns; // columns that hold a cell
+    // Rows with a cell within range of the left edge, and of the right one:
+    // the neighbourhoods of a step whose changes are not known reach across
+    // the edges from them. Worked out by findRows (TileBuild.h) for such a
+    // step only; otherwise stale.
+    TileRow leftRows, rightRows;
+    TileRow need; // rows whose next generation was worked out
     // Rows where the last step gave birth or death, and where it did so
     // within range of the left or the right edge: a row whose neighbourhood
     // holds no such row cannot change again under the same rule.
@@ -110,29 +115,31 @@ inline TileRow widen(TileRow rows, int r) {
     return out;
 }
 
-// Which rows of a tile hold cells, and which hold them within range of its
-// left or right edge, as the rows are met; handed to the tile's record, and
-// started afresh for the next tile.
+// Which rows and columns of a tile hold cells, and which rows hold them
+// within range of its left or right edge, as the rows are met; handed to the
+// tile's record, and started afresh for the next tile.
 class RowsHeld {
   public:
     explicit RowsHeld(int range) : left_(lowRows(range)), right_(highRows(range)) {}
 
     void add(int y, TileRow live) {
         rows_ |= TileRow{live != 0} << y;
+        columns_ |= live;
         leftRows_ |= TileRow{(live & left_) != 0} << y;
         rightRows_ |= TileRow{(live & right_) != 0} << y;
     }
 
     void moveTo(TileInfo& info) {
         info.rows = rows_;
+        info.columns = columns_;
         info.leftRows = leftRows_;
         info.rightRows = rightRows_;
-        rows_ = leftRows_ = rightRows_ = 0;
+        rows_ = columns_ = leftRows_ = rightRows_ = 0;
     }
 
   private:
     const TileRow left_, right_; // the columns within range of either edge
-    TileRow rows_ = 0, leftRows_ = 0, rightRows_ = 0;
+    TileRow rows_ = 0, columns_ = 0, leftRows_ = 0, rightRows_ = 0;
 };
 
 } // namespace engine

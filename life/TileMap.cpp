@@ -58,6 +58,7 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.tx = tx;
     record.ty = ty;
     record.rows = 0;
+    record.columns = 0;
     record.leftRows = 0;
     record.rightRows = 0;
     record.need = 0;

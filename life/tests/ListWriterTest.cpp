@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -66,11 +67,37 @@ TEST(ConwayLGListWriter, WritesIntoTheCellsItHasFromTheHeadOn) {
         EXPECT_EQ(last, after.empty() ? nullptr : after.back()) << c.name;
         EXPECT_EQ(world->head == nullptr, c.written == 0) << c.name;
         // The old cells are used first and in their order, so that a world
-        // that shrinks gives back the cells at the end of its list, and a
-        // run of cells one below the other stays one.
-        for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
-            EXPECT_EQ(after[i], before[i]) << c.name << ", cell " << i;
-        EXPECT_LE(jumpsOf(&world), c.written > c.cells ? 1 : 0) << c.name;
+        // that shrinks gives back the cells at the end of its list, and the
+        // list still runs down through memory, the new cells with it.
+        std::size_t at = 0;
+        for (const ConwayLGCell_t* cell : after)
+            at += at < before.size() && cell == before[at];
+        EXPECT_EQ(at, std::min(before.size(), after.size())) << c.name << ": the old cells in order";
+        EXPECT_EQ(jumpsOf(&world), 0) << c.name;
+    }
+}
+
+// A world that grows takes back the cells it gave up, which its block hands
+// out highest first, and then new ones carved above its head: the list runs
+// down through memory all the same.
+TEST(ConwayLGListWriter, KeepsAGrowingListRunningDownThroughMemory) {
+    Cells start;
+    for (int i = 0; i < 40; ++i)
+        start.emplace_back(i, 0);
+    World world(start);
+    engine::StepStore store;
+    auto rewrite = [&](uint64_t cells) {
+        const std::vector<const ConwayLGCell_t*> now = cellsIn(&world);
+        engine::ListWriter writer(store, &world, now.size(), const_cast<ConwayLGCell_t*>(now.back()),
+                                  cells);
+        for (uint64_t i = 0; i < cells; ++i)
+            writer.put(packPosition(static_cast<int32_t>(i), 1));
+        writer.finish();
+    };
+    for (uint64_t cells : {30u, 10u, 25u, 60u, 35u, 70u}) {
+        rewrite(cells);
+        EXPECT_EQ(cellsIn(&world).size(), cells);
+        EXPECT_EQ(jumpsOf(&world), 0) << cells << " cells";
     }
 }
 
