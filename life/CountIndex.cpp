@@ -52,11 +52,17 @@ CountIndex::Entry& CountIndex::at(uint64_t position) {
 }
 
 Built CountIndex::build(ConwayLG_t* world) {
+    // The table made large enough for the list's positions before any goes
+    // in: a list this road wrote comes in the table's order, that of the
+    // positions' hashes, and such keys would all pile up at the front of a
+    // table that started small, each probing past all before it.
     walkList(world->head, [this](ConwayLGCell_t* c) {
-        ++at(positionOf(c)).records;
         ++count_;
         tail_ = c;
     });
+    while (2 * count_ > table_.size())
+        grow();
+    walkList(world->head, [this](ConwayLGCell_t* c) { ++at(positionOf(c)).records; });
     // The squares of the positions held, each counted once for every record
     // there. Taken aside first: the counts add entries, and may move the
     // table.

@@ -15,8 +15,8 @@ namespace {
 // more than the tiles, which count only where cells are. A world comes to
 // the planes only well inside that, so that one on the edge does not go to
 // and fro.
-constexpr double kStayReach = 32, kStaySlack = 8192;
-constexpr double kEnterReach = 16, kEnterSlack = 4096;
+constexpr double kStayReach = 16, kStaySlack = 8192;
+constexpr double kEnterReach = 8, kEnterSlack = 4096;
 
 // Empty positions kept round the cells besides the one their births need,
 // so that a world that grows is laid out anew only now and then.
@@ -35,8 +35,8 @@ PlaneIndex::~PlaneIndex() {
 
 Built PlaneIndex::build(ConwayLG_t* world) {
     // A world that was on the tiles, kept or not, comes back to the planes
-    // only once the whole box of its tiles would: placing a sparse list only
-    // to find it too sparse would clear a plane over its box at every step.
+    // only once the box of its cells would: placing a sparse list only to
+    // find it too sparse would clear a plane over its box at every step.
     const StepStore::TilesSpan* onTiles = store_.tilesSpanOf(world);
     if (onTiles &&
         onTiles->positions > kEnterReach * static_cast<double>(onTiles->count) + kEnterSlack)

@@ -64,13 +64,13 @@ class StepStore {
     bool hasKept = false;
     Kept kept;
 
-    // How far the tiles of the last step's generation spread, even where
-    // they were not kept: the next step of the same world learns from it
-    // that the world is still too sparse for the planes without placing its
-    // list there to find out.
+    // How far the cells of the last step's generation spread, when it ended
+    // on the tiles, even where they were not kept: the next step of the same
+    // world learns from it that the world is still too sparse for the
+    // planes without placing its list there to find out.
     struct TilesSpan {
         uint64_t count = 0;   // the generation's cells
-        double positions = 0; // in the box of its tiles
+        double positions = 0; // in the box of its cells
     };
 
     // Whether what the store keeps stands for this world's list as it is.
