@@ -6,6 +6,7 @@
 #include "life/ConwayLG_oracle.h"
 #include "life/StepRoads.h"
 #include "life/StepStore.h"
+#include "life/TileLayout.h"
 #include "life/tests/WorldHelpers.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,56 @@ TEST(ConwayLGRoadChoice, EachWorldTakesItsRoadAndTheSwitchSendsItAnother) {
         EXPECT_EQ(cellsOf(&engine), cellsOf(&designed)) << c.name;
         EXPECT_EQ(keptBy(store, &engine), c.kept) << c.name;
     }
+}
+
+// Between steps a kept tile's live words are zero outside the rows its
+// record names and its next words zero throughout, and every other tile is
+// zero: the next list placed there must start from nothing. Held after every
+// step of sparse worlds whose rows empty, with the rule changing now and
+// then, and after another world has taken the tiles over.
+TEST(ConwayLGRoadTiles, TheTilesAreZeroBeyondWhatTheirRecordsName) {
+    auto check = [](const engine::StepStore& store, int step) {
+        const engine::StepStore::Kept* kept = store.hasKept ? &store.kept : nullptr;
+        const int32_t count = kept && !kept->flat ? kept->spread.count : 0;
+        for (std::size_t t = 0; t < store.tiles.size(); ++t) {
+            const engine::TileInfo* info = static_cast<int32_t>(t) < count ? &store.info[t] : nullptr;
+            for (int y = 0; y < engine::kTileSide; ++y) {
+                const engine::TileRowPair& row = store.tiles[t].row[y];
+                if (!info || !(info->rows >> y & 1)) {
+                    ASSERT_EQ(row.live, 0u) << "step " << step << ", tile " << t << ", row " << y;
+                }
+                ASSERT_EQ(row.next, 0u) << "step " << step << ", tile " << t << ", row " << y;
+            }
+        }
+    };
+    const Rule rules[] = {{}, {1, 2, 3, 3, 6}, {1, 1, 2, 3, 3}};
+    engine::StepStore store;
+    // Two cells that die far from anything, and then the rule changes: the
+    // step under the new rule counts only near the cells there are.
+    World pair({{10, 10}, {11, 10}, {5000, 5000}, {5001, 5000}, {5000, 5001}, {5001, 5001},
+                {-5000, 5000}, {-4999, 5000}, {-5000, 5001}, {-4999, 5001}});
+    engine::stepWorld(store, &pair);
+    check(store, 1);
+    setRule(&pair, rules[1]);
+    engine::stepWorld(store, &pair);
+    ASSERT_EQ(keptBy(store, &pair), Kept::tiles);
+    check(store, 2);
+    for (int trial = 0; trial < 6; ++trial) {
+        // Blinkers and gliders that die on one another, and a block far off
+        // to keep the world sparse.
+        World world(join(join(soup(60 + trial, 30, 0.25, 50, 50), soup(70 + trial, 20, 0.3, 130, 40)),
+                         {{5000, 5000}, {5001, 5000}, {5000, 5001}, {5001, 5001}}));
+        for (int g = 0; g < 30; ++g) {
+            setRule(&world, rules[(g / 4 + trial) % 3]);
+            engine::stepWorld(store, &world);
+            check(store, g);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+    World other(soup(80, 40, 0.3, -3000, 0));
+    engine::stepWorld(store, &other);
+    check(store, 0);
 }
 
 } // namespace
