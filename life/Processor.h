@@ -18,6 +18,16 @@
 #define MAROVINE_SSE2 0
 #endif
 
+// POPCNT, the bits of a word counted in one instruction: every x86-64
+// processor since 2008 has it, but the baseline compilers build for does not
+// assume it. Where it is not assumed, the code that counts bits at every row
+// is built a second time for it, and the processor is asked which to run.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__POPCNT__) && !defined(MAROVINE_PLAIN_CXX)
+#define MAROVINE_POPCNT_AT_RUN_TIME 1
+#else
+#define MAROVINE_POPCNT_AT_RUN_TIME 0
+#endif
+
 namespace engine {
 
 // The memory an index may take before its reads ask for rows ahead of need:

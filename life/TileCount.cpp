@@ -44,8 +44,9 @@ constexpr int bitsFor(int64_t n) {
     return std::bit_width(static_cast<uint64_t>(n));
 }
 
-// One step's counting over the tiles of map.
-class TileCounter {
+// One step's counting over the tiles of map, with a Tally of the bits of the
+// rows counted (RowTally.h).
+template <class Tally> class TileCounter {
   public:
     TileCounter(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown)
         : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)),
@@ -86,10 +87,10 @@ class TileCounter {
     const bool changesKnown_;
     const TileRow nearLeft_, nearRight_; // columns within range of either edge
     TileRow changed_ = 0, changedLeft_ = 0, changedRight_ = 0; // of the tile being counted
-    PairTally tally_; // the cells of the rows counted, before and after
+    Tally tally_; // the cells of the rows counted, before and after
 };
 
-int64_t TileCounter::run() {
+template <class Tally> int64_t TileCounter<Tally>::run() {
     // Every tile's rows to count first: they follow from what the last step
     // changed, which the counts then overwrite.
     for (int32_t t = 0; t < map_.count; ++t)
@@ -122,7 +123,7 @@ int64_t TileCounter::run() {
 // edge when the tiles above or below have cells near that edge. Where the
 // changes are known, the same with the rows that changed instead: a count
 // elsewhere would find what the last one found.
-TileRow TileCounter::neededRows(const TileInfo& info) const {
+template <class Tally> TileRow TileCounter<Tally>::neededRows(const TileInfo& info) const {
     const int r = range_;
     auto tile = [&](int k) -> const TileInfo* {
         const int32_t n = info.around[k];
@@ -153,7 +154,9 @@ TileRow TileCounter::neededRows(const TileInfo& info) const {
 // three such rows into the four bits of a count from 0 to 9. Most tiles of a
 // sparse world have no cell on the edge columns of the tiles beside them;
 // their rows are then summed without those words.
-template <bool kClassic> void TileCounter::nextRange1(int32_t t, TileRow need) {
+template <class Tally>
+template <bool kClassic>
+void TileCounter<Tally>::nextRange1(int32_t t, TileRow need) {
     const TileInfo& info = map_.info[t];
     const Tile* around[9];
     bool sides = false;
@@ -170,8 +173,9 @@ template <bool kClassic> void TileCounter::nextRange1(int32_t t, TileRow need) {
 }
 
 // kSides: whether the tiles beside can hold a cell on the shared edge.
+template <class Tally>
 template <bool kClassic, bool kSides>
-void TileCounter::countRange1(Tile& tile, const Tile* const* around, TileRow need) {
+void TileCounter<Tally>::countRange1(Tile& tile, const Tile* const* around, TileRow need) {
     // Row y of the band of tiles above (0), beside (3) or below (6).
     auto sumOf = [&](int band, int y) {
         const TileRow centre = around[band + 1]->row[y].live;
@@ -197,7 +201,9 @@ void TileCounter::countRange1(Tile& tile, const Tile* const* around, TileRow nee
 }
 
 // Any range up to a tile's width. kRange 0: the range is known at run time.
-template <int kRange> void TileCounter::nextBitSliced(int32_t t, TileRow need) {
+template <class Tally>
+template <int kRange>
+void TileCounter<Tally>::nextBitSliced(int32_t t, TileRow need) {
     const int r = kRange > 0 ? kRange : range_;
     const int width = 2 * r + 1;
     const int rowSlices = bitsFor(width);
@@ -253,12 +259,28 @@ template <int kRange> void TileCounter::nextBitSliced(int32_t t, TileRow need) {
     }
 }
 
+#if MAROVINE_POPCNT_AT_RUN_TIME
+// The whole count, every function it calls inlined into it, built for a
+// processor with POPCNT.
+[[gnu::target("popcnt"), gnu::flatten]] int64_t countWithPopcnt(TileMap& map, int range,
+                                                                 const RuleBounds& bounds,
+                                                                 bool changesKnown) {
+    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
+}
+#endif
+
 } // namespace
 
 uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
                    uint64_t count) {
+#if MAROVINE_POPCNT_AT_RUN_TIME
+    static const bool popcnt = __builtin_cpu_supports("popcnt");
+    if (popcnt)
+        return static_cast<uint64_t>(static_cast<int64_t>(count) +
+                                     countWithPopcnt(map, range, bounds, changesKnown));
+#endif
     return static_cast<uint64_t>(static_cast<int64_t>(count) +
-                                 TileCounter(map, range, bounds, changesKnown).run());
+                                 TileCounter<PairTally<false>>(map, range, bounds, changesKnown).run());
 }
 
 } // namespace engine
