@@ -28,8 +28,12 @@
 // The road's part:
 //
 //   build(world)       -> Built. Every allocation of the step but the new
-//                      cells happens here. A road that declines leaves the
-//                      store's tiles as it found them (below).
+//                      cells happens here; after it, only allocations that
+//                      may fail without harm (a kept array made smaller,
+//                      under a catch). A road that declines leaves the
+//                      store's tiles as it found them (below). A road that
+//                      holds one bit a position spots a twin by the bits
+//                      set falling short of the cells walked.
 //   count(), tail()    the list's length and its last cell, as built
 //   nextCount()        the next generation's cells, twins counted
 //   write(writer)      -> the writer, after exactly nextCount() puts. By
@@ -51,6 +55,9 @@
 //   - A road that ignores the store, as the counts road does, is safe: it
 //     touches none of the store's arrays, and its step's writer still tells
 //     the store of the change, so nothing kept stands for the new list.
+//   - Each road gives back the other roads' arrays when it takes a world
+//     (the planes release the tiles, the tiles the planes), so that a world
+//     holds the memory of one road only; StepStore::drop gives back all.
 //   - When std::bad_alloc leaves a step (from build, or from the writer in
 //     stage 2), the road's index may be half made: a road that uses the
 //     store gives up all it holds (StepStore::startAfresh) as it is
@@ -63,10 +70,16 @@
 // doubling, as every road here does. A road of many small allocations (a map
 // with a node for each position) turns a sweep of milliseconds into minutes.
 //
-// Adding a road: a class that keeps this contract (the static_assert beside
-// each road below says so), a name in Road and a line in stepWorld
-// (StepRoads.h, StepRoads.cpp), and its tests. The designed-walks suites run
-// through each road by name (life/CMakeLists.txt, MAROVINE_ROAD).
+// Adding a road:
+//   1. a class that keeps this contract, with static_assert(StepRoad<...>)
+//      beside it, as each road's header has;
+//   2. its name in Road and roadNamed (StepRoads.h, StepRoads.cpp), and its
+//      place among the roads in stepWorld;
+//   3. the name in the list of roads in life/CMakeLists.txt, which runs the
+//      designed-walks suites through each road alone (MAROVINE_ROAD), the
+//      failing-allocation sweeps among them;
+//   4. tests of which worlds it takes and declines (tests/RoadTest.cpp,
+//      whose suites, named ConwayLGRoad..., those runs leave out).
 #pragma once
 
 #include "life/ListWriter.h"

@@ -35,6 +35,17 @@ template <StepRoad Road> Built stepAlong(StepStore& store, ConwayLG_t* world, Ro
 
 } // namespace
 
+std::optional<Road> roadNamed(std::string_view name) {
+    const struct {
+        std::string_view name;
+        Road road;
+    } roads[] = {{"planes", Road::planes}, {"tiles", Road::tiles}, {"counts", Road::counts}};
+    for (const auto& r : roads)
+        if (r.name == name)
+            return r.road;
+    return std::nullopt;
+}
+
 void takeOnlyRoad(std::optional<Road> road) {
     onlyRoad = road;
 }

@@ -7,6 +7,7 @@
 #include "life/WorldRecords.h"
 
 #include <optional>
+#include <string_view>
 
 namespace engine {
 
@@ -23,6 +24,10 @@ enum class Road {
     tiles,  // ranges up to a tile's side: 64 x 64 tiles
     counts, // any range from 0, any list, twins too: a table of counts
 };
+
+// The road a name names, as the tests' MAROVINE_ROAD gives it: "planes",
+// "tiles" or "counts".
+std::optional<Road> roadNamed(std::string_view name);
 
 // For tests, which run the designed walks' suites through each road: every
 // step tries this road alone, and the counts road where it declines, as

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
+#include <optional>
 
 namespace {
 
@@ -15,20 +15,13 @@ namespace {
     const char* name = std::getenv("MAROVINE_ROAD");
     if (!name || !*name)
         return false;
-    const struct {
-        std::string_view name;
-        engine::Road road;
-    } roads[] = {{"planes", engine::Road::planes},
-                 {"tiles", engine::Road::tiles},
-                 {"counts", engine::Road::counts}};
-    for (const auto& r : roads) {
-        if (r.name == name) {
-            engine::takeOnlyRoad(r.road);
-            return true;
-        }
+    const std::optional<engine::Road> road = engine::roadNamed(name);
+    if (!road) {
+        std::fprintf(stderr, "MAROVINE_ROAD=%s names no road: planes, tiles or counts\n", name);
+        std::abort();
     }
-    std::fprintf(stderr, "MAROVINE_ROAD=%s names no road: planes, tiles or counts\n", name);
-    std::abort();
+    engine::takeOnlyRoad(road);
+    return true;
 }();
 
 } // namespace
