@@ -154,7 +154,8 @@ class ListWriter {
     ConwayLG_t* world_;
     ConwayLGCell_t* cell_ = nullptr;  // the next cell to write
     ConwayLGCell_t* last_ = nullptr;  // the last one written
-    [[maybe_unused]] uint64_t left_;  // positions still to come, for the checks
+    // Positions still to come, counted down only where assertions are on.
+    [[maybe_unused]] uint64_t left_;
 };
 
 } // namespace engine

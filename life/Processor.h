@@ -1,7 +1,13 @@
 // Which of the processor's own instructions the engine may use. Each use has
 // a plain C++ form beside it for other processors and compilers; defining
 // MAROVINE_PLAIN_CXX selects those forms everywhere, so that the tests can
-// hold them to the same results on this machine.
+// hold them to the same results on this machine. The uses:
+//
+//   MAROVINE_X86_64_ASM         the walk's step to the cell below (ListWalk.h)
+//   MAROVINE_SSE2               the planes' count of the classic rule, two
+//                               columns of words at a time (PlaneCount.cpp)
+//   MAROVINE_POPCNT_AT_RUN_TIME the tiles' count, built again for POPCNT
+//                               (TileCount.cpp)
 #pragma once
 
 #include <cstddef>
@@ -30,8 +36,9 @@
 
 namespace engine {
 
-// The memory an index may take before its reads ask for rows ahead of need:
-// a quarter of the second-level cache of the machines we measure on.
+// The memory an index may take before the walk that builds it asks for its
+// rows ahead of need: a quarter of the second-level cache of the machines we
+// measure on.
 inline constexpr std::size_t kIndexBytesInCache = std::size_t{128} << 10;
 
 } // namespace engine
