@@ -9,7 +9,7 @@
 // allocator's per-allocation header would not allow. A block whose last cell
 // goes is handed back to the system. Cells are carved upward and each new
 // cell becomes the head, so a list built by adding runs downward through
-// memory, one cell below the other; the step's rewrite keeps that layout,
+// memory, one cell below the other; the step's writer keeps that layout,
 // and the walks in ListWalk.h exploit it.
 //
 // The pool is process-wide because a world has no room for an allocator;

@@ -1,6 +1,7 @@
 // A cell's x and y as one 64-bit word, x in the low half, as they lie at the
-// front of the cell record: the rewrite and the births move positions about
-// as single loads and stores.
+// front of the cell record: the step reads and writes positions as single
+// loads and stores, and the counts road keys its table by them. The one
+// packing of a position in the engine.
 #pragma once
 
 #include "life/WorldRecords.h"

@@ -1,7 +1,7 @@
 // The public list operations and the step. Cells come from the pool
-// (CellPool.h); the step takes one of its roads (StepRoads.h) through the
-// engine's one store of the step's memory (StepStore.h), which lives here and
-// is told of every change to a list.
+// (CellPool.h); the step takes one of its roads (StepRoads.h, the stages of a
+// step in StepRoad.h) through the engine's one store of the step's memory
+// (StepStore.h), which lives here and is told of every change to a list.
 #include "life/ConwayLG.h"
 
 #include "life/CellPool.h"
@@ -117,9 +117,8 @@ void ConwayLG_replaceWith(ConwayLG_t* destination, ConwayLG_t* source) {
 void ConwayLG_step(ConwayLG_t* world) {
     if (!world->head)
         return;
-    const int32_t r = world->range;
-    if (r <= 0) {
-        // A square of one position or none: no cell has a neighbour and
+    if (world->range < 0) {
+        // An empty square: no record has a neighbour, not even a twin, and
         // nothing is examined for a birth.
         if (world->surviveMin > 0 || world->surviveMax < 0)
             ConwayLG_clear(world);

@@ -47,7 +47,9 @@ template <class Visit> void ConwayLG_forEach(const ConwayLG_t* world, Visit&& vi
     engine::walkList(static_cast<const ConwayLGCell_t*>(world->head), visit);
 }
 
-// Advances the world one generation under its own rule fields. Births come
-// first, in the order the list walk finds them, then the survivors in their
-// old order. On std::bad_alloc the world is left exactly as it was.
+// Advances the world one generation under its own rule fields. The list then
+// holds exactly the cells of the designed step's next generation: a survivor
+// once for each record it had (a position added twice is two records, each
+// the other's neighbour), a birth once. Their order is the step's own and
+// carries no meaning. On std::bad_alloc the world is left exactly as it was.
 void ConwayLG_step(ConwayLG_t* world);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -14,13 +15,24 @@ std::size_t tilesToKeep(uint64_t population) {
     return std::max<std::size_t>(64, population * 8 / sizeof(Tile));
 }
 
-// The positions of the box of the map's tiles.
-double tilesSpan(const TileMap& map) {
-    if (map.count == 0)
+// The positions of the box of the cells the map's tiles hold, as their
+// records' rows and columns give it: the tiles' own box would overstate how
+// far the cells spread by up to a tile on every side.
+double cellsSpan(const TileMap& map) {
+    int64_t x0 = INT64_MAX, x1 = INT64_MIN, y0 = INT64_MAX, y1 = INT64_MIN;
+    for (int32_t t = 0; t < map.count; ++t) {
+        const TileInfo& info = map.info[t];
+        if (info.rows == 0)
+            continue;
+        const int64_t tx = int64_t{info.tx} * kTileSide, ty = int64_t{info.ty} * kTileSide;
+        x0 = std::min<int64_t>(x0, tx + std::countr_zero(info.columns));
+        x1 = std::max<int64_t>(x1, tx + kTileMask - std::countl_zero(info.columns));
+        y0 = std::min<int64_t>(y0, ty + std::countr_zero(info.rows));
+        y1 = std::max<int64_t>(y1, ty + kTileMask - std::countl_zero(info.rows));
+    }
+    if (x1 < x0)
         return 0;
-    const TileBox box = boxOfTiles(map.info, map.count);
-    return static_cast<double>(box.x1 - box.x0 + 1) * static_cast<double>(box.y1 - box.y0 + 1) *
-           kTileSide * kTileSide;
+    return static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1);
 }
 
 } // namespace
@@ -58,28 +70,13 @@ void forgetKept(StepStore& store) {
 
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
                const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count) {
-    // The rows of each tile as the next step of this range reads them.
-    RowsHeld held(range);
-    for (int32_t t = 0; t < map.count; ++t) {
-        Tile& tile = map.tiles[t];
-        TileInfo& info = map.info[t];
-        for (TileRow used = info.rows | info.need; used; used &= used - 1) {
-            const int y = std::countr_zero(used);
-            TileRowPair& row = tile.row[y];
-            row.live = row.next;
-            row.next = 0;
-            held.add(y, row.live);
-        }
-        held.moveTo(info);
-        info.need = 0;
-    }
     map.dropEmptyTiles();
     map.tightenGrid();
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
     kept.bounds = bounds;
     kept.spread = map.spread();
-    store.endOnTiles(world, {count, tilesSpan(map)});
+    store.endOnTiles(world, {count, cellsSpan(map)});
     // No larger than it needs: a world that has shrunk from a large one
     // gives memory back.
     const auto used = static_cast<std::size_t>(map.count);

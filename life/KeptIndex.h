@@ -1,6 +1,6 @@
-// The index a step leaves for the next step of the same world. After the
-// rewrite the tiles' next words become their live words (or, for a world on
-// the planes, the next plane becomes the live one): they then hold the new
+// The index a step leaves for the next step of the same world. As the list
+// is written, the tiles' next words become their live words (or, for a world
+// on the planes, the next plane becomes the live one): they then hold the new
 // generation, and the next step need not walk the list to make them. The
 // record (StepStore::Kept) holds the list's tail and length, and how the
 // tiles lie (how many, the grid's box or the hash, the range their rows were
@@ -29,9 +29,10 @@ bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t*
 // Leaves nothing kept, every tile zero and every slot empty.
 void forgetKept(StepStore& store);
 
-// After the rewrite of a step of this range and rule, with the list's new
-// last cell and length. The tiles' records learn which rows hold cells, and
-// which hold them within range of either edge.
+// After the list of a step of this range and rule is written, with the
+// list's new last cell and length: the tiles hold the new generation as
+// their live words, and their records name the rows that hold cells (and
+// within range of either edge), as the write left them.
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
                const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count);
 

@@ -37,20 +37,6 @@ elsewhere:
 #endif
 }
 
-// a where first is not 0, else b, without a jump: for a choice the
-// processor could not guess, which compilers left to themselves may still
-// make by one.
-template <class T> inline T* pick(uint64_t first, T* a, T* b) {
-#if MAROVINE_X86_64_ASM
-    __asm__("test %2, %2\n\tcmovne %1, %0" : "+r"(b) : "r"(a), "r"(first) : "cc");
-    return b;
-#else
-    const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(first != 0);
-    return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(a) & mask) |
-                                (reinterpret_cast<uintptr_t>(b) & ~mask));
-#endif
-}
-
 // Calls visit(cell) for every cell from head to the end, in list order.
 // visit must not change the cell's next.
 template <class Cell, class Visit> inline void walkList(Cell* head, Visit&& visit) {

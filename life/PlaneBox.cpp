@@ -2,6 +2,7 @@
 // that places a list's cells in them, and finding where the cells lie.
 #include "life/PlaneBox.h"
 
+#include "life/BitSlices.h"
 #include "life/CellPosition.h"
 
 #include <algorithm>
@@ -58,8 +59,7 @@ void Planes::layOut(const PlaneBox& box) {
         const auto bytes = static_cast<std::size_t>((x1 - x0) / 64) * sizeof(uint64_t);
         for (int64_t y = y0; y < y1; ++y) {
             const uint64_t* from = liveRow(y - old.y0) + (x0 - old.x0) / 64;
-            uint64_t* to =
-                fresh.data() + (y - box.y0 + 1) * 2 * box.lineWords() + (x0 - box.x0) / 64;
+            uint64_t* to = fresh.data() + (y - box.y0 + 1) * box.lineWords() + (x0 - box.x0) / 64;
             std::memcpy(to, from, bytes);
         }
     }
@@ -117,16 +117,19 @@ bool Planes::place(ConwayLGCell_t* head, ListEnds& ends) {
     uint64_t placed = 0;
     for (;;) {
         // Locals, so that the words written cannot be taken to change them.
+        // The box lies inside the 32-bit coordinates, so a position's
+        // offsets in it are 32-bit differences, and one outside it differs
+        // by at least the box's width or height.
         uint64_t* const first = liveRow(0);
-        const auto stride = static_cast<uint64_t>(2 * box_.lineWords());
-        const int64_t x0 = box_.x0, y0 = box_.y0;
-        const auto width = static_cast<uint64_t>(64 * box_.words);
-        const auto height = static_cast<uint64_t>(box_.rows);
+        const auto stride = static_cast<uint64_t>(box_.lineWords());
+        const auto x0 = static_cast<uint32_t>(box_.x0), y0 = static_cast<uint32_t>(box_.y0);
+        const auto width = static_cast<uint32_t>(64 * box_.words - 1);
+        const auto height = static_cast<uint32_t>(box_.rows - 1);
         for (;;) {
             const uint64_t p = positionOf(cell);
-            const auto dx = static_cast<uint64_t>(int64_t{xOf(p)} - x0);
-            const auto dy = static_cast<uint64_t>(int64_t{yOf(p)} - y0);
-            if ((dx >= width) | (dy >= height)) [[unlikely]]
+            const uint32_t dx = static_cast<uint32_t>(p) - x0;
+            const uint32_t dy = static_cast<uint32_t>(p >> 32) - y0;
+            if ((dx > width) | (dy > height)) [[unlikely]]
                 break;
             first[dy * stride + (dx >> 6)] |= uint64_t{1} << (dx & 63);
             ++placed;
@@ -141,6 +144,16 @@ bool Planes::place(ConwayLGCell_t* head, ListEnds& ends) {
         if (!grow(cell->x, cell->y, placed))
             return false;
     }
+}
+
+uint64_t Planes::liveCells() {
+    uint64_t cells = 0;
+    for (int64_t y = 0; y < box_.rows; ++y) {
+        const uint64_t* r = liveRow(y);
+        for (int64_t k = 0; k < box_.words; ++k)
+            cells += static_cast<uint64_t>(bitCount(r[k]));
+    }
+    return cells;
 }
 
 CellExtent Planes::extent() {

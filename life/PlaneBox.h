@@ -1,25 +1,22 @@
 // A world of range 1, where it is dense, as flat bit planes over the box of
-// its live cells (the step's index, PlaneIndex.h, is built on them):
+// its live cells (the step's road, PlaneIndex.h, is built on them):
 //
 //   box     columns x0 .. x0 + 64 words - 1, x0 a multiple of 64 and words
 //           even, and rows y0 .. y0 + rows - 1, all inside the 32-bit
 //           coordinates
 //   line    words + 1 64-bit words, 1 bit a position: bit j of word k is
 //           the column x0 + 64 k + j. The last word is padding.
-//   half    rows + 2 pairs of lines, pair y + 1 for row y0 + y: its cells
-//           in a generation, then the births still to be handed out there.
-//           The first and the last pair are padding.
+//   half    rows + 2 lines, line y + 1 for row y0 + y: its cells in a
+//           generation. The first and the last line are padding.
 //   block   two halves: one holds this generation, the other gets the next
-//           one and its births, and they change places from step to step
+//           one, and they change places from step to step
 //
-// Padding is always zero. It reads as the empty world beyond the box, so
-// that a count or a square at the edge of the box needs no test; and it is
-// the only thing beyond the 32-bit coordinates, so nothing is born there. A
-// cell's square is then three births lines one pair apart and its own row
-// of the next generation between them: four loads from one address and one
-// stride. The box keeps empty positions round the live cells, so that the
-// births of a step fall inside it, and some more, so that a world that
-// grows is not laid out anew at every step.
+// 2 bits a position of the box in all. Padding is always zero. It reads as
+// the empty world beyond the box, so that a count at the edge of the box
+// needs no test; and it is the only thing beyond the 32-bit coordinates, so
+// nothing is born there. The box keeps empty positions round the live cells,
+// so that the births of a step fall inside it, and some more, so that a
+// world that grows is not laid out anew at every step.
 #pragma once
 
 #include "life/ListWalk.h"
@@ -35,7 +32,7 @@ struct PlaneBox {
     int64_t words = 0, rows = 0;
 
     int64_t lineWords() const { return words + 1; }
-    int64_t halfWords() const { return 2 * lineWords() * (rows + 2); }
+    int64_t halfWords() const { return lineWords() * (rows + 2); }
     // As a real number: a box across the whole coordinate space has 2^64.
     double positions() const {
         return 64.0 * static_cast<double>(words) * static_cast<double>(rows);
@@ -71,10 +68,9 @@ class Planes {
     int live() const { return live_; }
     // Word 0 of the box's row y, from -1 (the padding above) to rows (the
     // padding below): its cells in this generation, and in the other half
-    // its next generation and its births.
+    // in the next one.
     uint64_t* liveRow(int64_t y) { return line(live_, y); }
     uint64_t* nextRow(int64_t y) { return line(1 - live_, y); }
-    uint64_t* birthsRow(int64_t y) { return line(1 - live_, y) + box_.lineWords(); }
 
     // Every cell of the list from head into the live plane, the box grown
     // round cells outside it; ends learns the list's length and last cell.
@@ -84,6 +80,8 @@ class Planes {
 
     // Where the live cells lie, for a plane that holds at least one.
     CellExtent extent();
+    // How many live cells the plane holds.
+    uint64_t liveCells();
 
     // The planes laid out over box, the live cells kept where the two
     // boxes meet, every other word zero. Throws std::bad_alloc before
@@ -95,7 +93,7 @@ class Planes {
 
   private:
     uint64_t* line(int half, int64_t y) {
-        return memory_.data() + half * box_.halfWords() + (y + 1) * 2 * box_.lineWords();
+        return memory_.data() + half * box_.halfWords() + (y + 1) * box_.lineWords();
     }
     bool grow(int64_t x, int64_t y, uint64_t placed);
 

@@ -1,5 +1,4 @@
-// Counting the next generation of the planes; what it leaves where is in
-// PlaneCount.h.
+// Counting the next generation of the planes (PlaneCount.h).
 #include "life/PlaneCount.h"
 
 #include "life/BitSlices.h"
@@ -19,38 +18,34 @@ namespace {
 // sum is worked out once and kept in registers for the three rows it
 // counts in. The words beside a column and the rows above and below the box
 // are padding where they lie outside it.
-template <bool kClassic> NextCounts count(Planes& planes, const RuleBounds& bounds) {
+template <bool kClassic> uint64_t count(Planes& planes, const RuleBounds& bounds) {
     const PlaneBox& box = planes.box();
-    const int64_t lineWords = box.lineWords(), stride = 2 * lineWords;
+    const int64_t stride = box.lineWords();
     const uint64_t* const live = planes.liveRow(0);
     uint64_t* const next = planes.nextRow(0);
-    uint64_t births = 0, cells = 0;
+    uint64_t cells = 0;
     for (int64_t k = 0; k < box.words; ++k) {
         const uint64_t* at = live + k;
-        RowSum above{0, 0};
-        RowSum here = rowSum(at[-1], at[0], at[1]);
+        RowSum<uint64_t> above{0, 0};
+        RowSum<uint64_t> here = rowSum(at[-1], at[0], at[1]);
         for (int64_t y = 0; y < box.rows; ++y) {
             const uint64_t* below = at + stride;
-            const RowSum sum = rowSum(below[-1], below[0], below[1]);
+            const RowSum<uint64_t> sum = rowSum(below[-1], below[0], below[1]);
             const uint64_t cellsNext = nextOf<kClassic>(above, here, sum, at[0], bounds);
-            const uint64_t birthsNext = cellsNext & ~at[0];
-            uint64_t* const word = next + y * stride + k;
-            word[0] = cellsNext;
-            word[lineWords] = birthsNext;
-            births += static_cast<uint64_t>(bitCount(birthsNext));
+            next[y * stride + k] = cellsNext;
             cells += static_cast<uint64_t>(bitCount(cellsNext));
             above = here;
             here = sum;
             at = below;
         }
     }
-    return {births, cells};
+    return cells;
 }
 
 #if MAROVINE_SSE2
 // The classic rule two columns at a time, one to each 64-bit lane: the
-// same sums as rowSum and nextOf, and the counts of both words in the lanes
-// of an accumulator. The box has an even number of columns of words, so
+// same sums as rowSum and nextOf, and the count of the cells in the lanes of
+// an accumulator. The box has an even number of columns of words, so
 // that the pairs cover it, the last one reaching the padding word beside.
 struct Sums {
     __m128i ones, twos, centre;
@@ -76,12 +71,12 @@ inline __m128i bitCounts(__m128i v) {
     return _mm_sad_epu8(v, _mm_setzero_si128());
 }
 
-NextCounts countClassicInPairs(Planes& planes) {
+uint64_t countClassicInPairs(Planes& planes) {
     const PlaneBox& box = planes.box();
-    const int64_t lineWords = box.lineWords(), stride = 2 * lineWords;
+    const int64_t stride = box.lineWords();
     const uint64_t* const live = planes.liveRow(0);
     uint64_t* const next = planes.nextRow(0);
-    __m128i births = _mm_setzero_si128(), cells = _mm_setzero_si128();
+    __m128i cells = _mm_setzero_si128();
     for (int64_t k = 0; k < box.words; k += 2) {
         const uint64_t* at = live + k;
         Sums above{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
@@ -106,26 +101,21 @@ NextCounts countClassicInPairs(Planes& planes) {
             const __m128i four =
                 _mm_and_si128(_mm_andnot_si128(_mm_or_si128(ones, twos), fours), here.centre);
             const __m128i cellsNext = _mm_andnot_si128(eights, _mm_or_si128(three, four));
-            const __m128i birthsNext = _mm_andnot_si128(here.centre, cellsNext);
-            uint64_t* const word = next + y * stride + k;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(word), cellsNext);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(word + lineWords), birthsNext);
-            births = _mm_add_epi64(births, bitCounts(birthsNext));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(next + y * stride + k), cellsNext);
             cells = _mm_add_epi64(cells, bitCounts(cellsNext));
             above = here;
             here = below;
         }
     }
-    uint64_t b[2], c[2];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b), births);
+    uint64_t c[2];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(c), cells);
-    return {b[0] + b[1], c[0] + c[1]};
+    return c[0] + c[1];
 }
 #endif
 
 } // namespace
 
-NextCounts countPlanes(Planes& planes, const RuleBounds& bounds) {
+uint64_t countPlanes(Planes& planes, const RuleBounds& bounds) {
     if (!isClassic(1, bounds))
         return count<false>(planes, bounds);
 #if MAROVINE_SSE2

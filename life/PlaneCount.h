@@ -1,13 +1,14 @@
-// The next generation of the planes (PlaneBox.h), 64 positions at a time:
-// the other half gets the next generation and its births, and the counts of
-// both come back.
+// The next generation of the planes (PlaneBox.h), 64 positions at a time,
+// into the other half; answers how many cells it has.
 #pragma once
 
 #include "life/PlaneBox.h"
 #include "life/RuleBounds.h"
 
+#include <cstdint>
+
 namespace engine {
 
-NextCounts countPlanes(Planes& planes, const RuleBounds& bounds);
+uint64_t countPlanes(Planes& planes, const RuleBounds& bounds);
 
 } // namespace engine

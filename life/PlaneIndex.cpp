@@ -1,4 +1,4 @@
-// The planes' index put together: taken over or placed from the list, laid
+// The planes' road put together: taken over or placed from the list, laid
 // out round the cells with room to spare, counted and kept.
 #include "life/PlaneIndex.h"
 
@@ -15,8 +15,8 @@ namespace {
 // more than the tiles, which count only where cells are. A world comes to
 // the planes only well inside that, so that one on the edge does not go to
 // and fro.
-constexpr double kStayReach = 32, kStaySlack = 8192;
-constexpr double kEnterReach = 16, kEnterSlack = 4096;
+constexpr double kStayReach = 16, kStaySlack = 8192;
+constexpr double kEnterReach = 8, kEnterSlack = 4096;
 
 // Empty positions kept round the cells besides the one their births need,
 // so that a world that grows is laid out anew only now and then.
@@ -33,14 +33,14 @@ PlaneIndex::~PlaneIndex() {
         store_.startAfresh();
 }
 
-bool PlaneIndex::build(ConwayLG_t* world) {
+Built PlaneIndex::build(ConwayLG_t* world) {
     // A world that was on the tiles, kept or not, comes back to the planes
-    // only once the whole box of its tiles would: placing a sparse list only
-    // to find it too sparse would clear a plane over its box at every step.
+    // only once the box of its cells would: placing a sparse list only to
+    // find it too sparse would clear a plane over its box at every step.
     const StepStore::TilesSpan* onTiles = store_.tilesSpanOf(world);
     if (onTiles &&
         onTiles->positions > kEnterReach * static_cast<double>(onTiles->count) + kEnterSlack)
-        return false;
+        return Built::declined;
     const StepStore::Kept* kept = store_.keptOf(world);
     const bool fresh = !(kept && kept->flat);
     if (fresh) {
@@ -48,8 +48,11 @@ bool PlaneIndex::build(ConwayLG_t* world) {
         ListEnds ends;
         if (!planes_.place(world->head, ends)) {
             store_.releasePlanes();
-            return false;
+            return Built::declined;
         }
+        // A position met twice set one bit for two cells.
+        if (planes_.liveCells() != ends.count)
+            return Built::twins;
         count_ = ends.count;
         tail_ = ends.tail;
     } else {
@@ -60,13 +63,11 @@ bool PlaneIndex::build(ConwayLG_t* world) {
     }
     if (!fit(fresh)) {
         store_.releasePlanes();
-        return false;
+        return Built::declined;
     }
     store_.releaseTiles();
-    const NextCounts next = countPlanes(planes_, bounds_);
-    births_ = next.births;
-    nextCount_ = next.cells;
-    return true;
+    nextCount_ = countPlanes(planes_, bounds_);
+    return Built::taken;
 }
 
 // Whether the world is dense enough for the planes, and if so the box laid
@@ -92,18 +93,6 @@ bool PlaneIndex::fit(bool fresh) {
         planes_.layOut(
             boxAround(e.x0 - 1 - kRoom, e.x1 + 1 + kRoom, e.y0 - 1 - kRoom, e.y1 + 1 + kRoom));
     return true;
-}
-
-PlaneIndex::Visitor PlaneIndex::visitor() {
-    const PlaneBox& box = planes_.box();
-    Visitor v;
-    v.first_ = reinterpret_cast<unsigned char*>(planes_.birthsRow(-1));
-    v.x0_ = box.x0;
-    v.y0_ = box.y0;
-    v.width_ = static_cast<uint64_t>(64 * box.words);
-    v.height_ = static_cast<uint64_t>(box.rows);
-    v.pairBytes_ = static_cast<uint64_t>(2 * box.lineWords()) * sizeof(uint64_t);
-    return v;
 }
 
 void PlaneIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {

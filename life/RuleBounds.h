@@ -20,10 +20,4 @@ inline RuleBounds boundsOf(const ConwayLG_t* world) {
             std::max<int64_t>(world->birthMin, 1), world->birthMax};
 }
 
-// What a count of the next generation finds.
-struct NextCounts {
-    uint64_t births = 0;
-    uint64_t cells = 0; // births and survivors
-};
-
 } // namespace engine

@@ -1,29 +1,54 @@
 // The choice of a step's road, and the step along it.
 #include "life/StepRoads.h"
 
-#include "life/ListRewrite.h"
+#include "life/CountIndex.h"
+#include "life/ListWriter.h"
 #include "life/PlaneIndex.h"
 #include "life/RuleBounds.h"
-#include "life/StepIndex.h"
+#include "life/StepRoad.h"
 #include "life/TileIndex.h"
 #include "life/TileLayout.h"
-#include "life/WideIndex.h"
 
 #include <cstdint>
 
 namespace engine {
 namespace {
 
-// Builds the index, and if it takes the world, rewrites the list through it
-// and leaves it for the next step. Answers whether it took the world.
-template <StepIndex Index> bool stepAlong(StepStore& store, ConwayLG_t* world, Index&& index) {
-    if (!index.build(world))
-        return false;
-    index.commit(world, rewriteList(store, world, index));
-    return true;
+std::optional<Road> onlyRoad;
+
+bool mayTake(Road road) {
+    return !onlyRoad || *onlyRoad == road || road == Road::counts;
+}
+
+// A step along one road, through the stages of StepRoad.h: build, cells,
+// write, commit. Answers what the build found; the world is stepped only
+// where it was taken.
+template <StepRoad Road> Built stepAlong(StepStore& store, ConwayLG_t* world, Road&& road) {
+    const Built built = road.build(world);
+    if (built != Built::taken)
+        return built;
+    ListWriter writer(store, world, road.count(), road.tail(), road.nextCount());
+    writer = road.write(writer);
+    road.commit(world, writer.finish());
+    return Built::taken;
 }
 
 } // namespace
+
+std::optional<Road> roadNamed(std::string_view name) {
+    const struct {
+        std::string_view name;
+        Road road;
+    } roads[] = {{"planes", Road::planes}, {"tiles", Road::tiles}, {"counts", Road::counts}};
+    for (const auto& r : roads)
+        if (r.name == name)
+            return r.road;
+    return std::nullopt;
+}
+
+void takeOnlyRoad(std::optional<Road> road) {
+    onlyRoad = road;
+}
 
 // The roads, tried in this order; the first that takes the world steps it:
 //
@@ -31,16 +56,19 @@ template <StepIndex Index> bool stepAlong(StepStore& store, ConwayLG_t* world, I
 //           densely enough that counting every position of the box costs
 //           less than finding tiles (PlaneIndex.h); it declines a sparser
 //           world, which goes on to the tiles
-//   tiles   any range up to a tile's side (TileIndex.h)
-//   wide    any wider range (WideIndex.h)
+//   tiles   any range from 1 up to a tile's side (TileIndex.h)
+//   counts  any range from 0, and any list the two above find a position
+//           twice in (CountIndex.h)
 void stepWorld(StepStore& store, ConwayLG_t* world) {
     const RuleBounds bounds = boundsOf(world);
     const int32_t r = world->range;
-    if (r == 1 && stepAlong(store, world, PlaneIndex(store, bounds)))
-        return;
-    if (r <= kMaxTileRange && stepAlong(store, world, TileIndex(store, r, bounds)))
-        return;
-    stepAlong(store, world, WideIndex(r, bounds));
+    Built built = Built::declined;
+    if (r == 1 && mayTake(Road::planes))
+        built = stepAlong(store, world, PlaneIndex(store, bounds));
+    if (built == Built::declined && r >= 1 && r <= kMaxTileRange && mayTake(Road::tiles))
+        built = stepAlong(store, world, TileIndex(store, r, bounds));
+    if (built != Built::taken)
+        stepAlong(store, world, CountIndex(r, bounds));
 }
 
 } // namespace engine

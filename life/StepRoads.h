@@ -1,19 +1,37 @@
-// The roads a step can take: each is an index of its own (StepIndex.h), and
-// one function picks the road for a world (StepRoads.cpp says when each is
-// taken). Adding a road is a file pair whose index keeps that contract, one
-// line there, and its tests.
+// The roads a step can take (each keeps the contract of StepRoad.h), and the
+// one function that picks a world's road and steps it (StepRoads.cpp says
+// when each is taken).
 #pragma once
 
 #include "life/StepStore.h"
 #include "life/WorldRecords.h"
 
+#include <optional>
+#include <string_view>
+
 namespace engine {
 
-// Advances a world of range 1 or more, with a list, one generation through
+// Advances a world of range 0 or more, with a list, one generation through
 // the store, as ConwayLG_step promises. The store must be told of every
 // change to the lists of the worlds stepped through it (StepStore.h):
 // ConwayLG.cpp tells the engine's own; a test that steps through a store
 // of its own changes a world between steps only through such a step.
 void stepWorld(StepStore& store, ConwayLG_t* world);
+
+// The roads by name, for tests.
+enum class Road {
+    planes, // range 1, dense worlds: flat bit planes over their box
+    tiles,  // ranges up to a tile's side: 64 x 64 tiles
+    counts, // any range from 0, any list, twins too: a table of counts
+};
+
+// The road a name names, as the tests' MAROVINE_ROAD gives it: "planes",
+// "tiles" or "counts".
+std::optional<Road> roadNamed(std::string_view name);
+
+// For tests, which run the designed walks' suites through each road: every
+// step tries this road alone, and the counts road where it declines, as
+// the counts road takes every world. Without one, every road in turn.
+void takeOnlyRoad(std::optional<Road> road);
 
 } // namespace engine

@@ -3,29 +3,26 @@
 //
 //   tiles, info   the tiles and their records (TileLayout.h), numbered from 0
 //   grid, hash    tile numbers by tile coordinates (TileMap.h)
-//   square        room for the births of one square
 //   planes        a dense world of range 1 as flat bit planes (PlaneBox.h)
-//   births        the births of a step, in order (ListRewrite.h)
-//   beforeHead    the cell the rewrite's writer stands on before the head
 //   kept          what the last step left for the next step of the same
 //                 world (KeptIndex.h): its list's ends, and how its tiles or
 //                 its planes are laid out in the arrays above
 //
 // One store serves the engine: ConwayLG.cpp owns it, from the first step to
-// the end of the process, and hands it down to each step's index and
-// rewrite; nothing else reaches it. (A test may step through a store of its
-// own, StepRoads.h.) The engine is used from one thread only. Kept from one
-// step to the next so that a small world's step need not ask the system for
-// pages and clear them.
+// the end of the process, and hands it down to each step's road; nothing
+// else reaches it. (A test may step through a store of its own,
+// StepRoads.h.) The engine is used from one thread only. Kept from one step
+// to the next so that a small world's step need not ask the system for pages
+// and clear them. Who may do what to it is in StepRoad.h.
 //
 // What the store keeps stands for one list: that of the world the last step
 // through it ended on, as that step left it. The store is told of every
-// change to a world's list (listChanged: each list operation, and the
-// rewrite of each step before it writes), and from then on stands for no
-// list, until a step through it leaves one again. Whether it stands for a
-// world's list is decided in one place, standsFor. A world's records have
-// no room for a mark of their own, so the store names the world and the
-// head its last step left, and forgets them when told.
+// change to a world's list (listChanged: each list operation, and the writer
+// of each step before it writes), and from then on stands for no list, until
+// a step through it leaves one again. Whether it stands for a world's list
+// is decided in one place, standsFor. A world's records have no room for a
+// mark of their own, so the store names the world and the head its last
+// step left, and forgets them when told.
 #pragma once
 
 #include "life/PlaneBox.h"
@@ -48,10 +45,7 @@ class StepStore {
     ScratchVector<TileInfo> info;
     ScratchVector<int32_t> grid;
     ScratchVector<int32_t> hash;
-    ScratchVector<BirthPosition> square;
     ScratchBlock<uint64_t> planes;
-    ScratchBlock<uint64_t> births;
-    ConwayLGCell_t beforeHead{};
 
     // The index a step leaves behind: the tiles hold the generation it made,
     // as live words (next words zero), with each tile's rows and slot; or,
@@ -70,13 +64,13 @@ class StepStore {
     bool hasKept = false;
     Kept kept;
 
-    // How far the tiles of the last step's generation spread, even where
-    // they were not kept: the next step of the same world learns from it
-    // that the world is still too sparse for the planes without placing its
-    // list there to find out.
+    // How far the cells of the last step's generation spread, when it ended
+    // on the tiles, even where they were not kept: the next step of the same
+    // world learns from it that the world is still too sparse for the
+    // planes without placing its list there to find out.
     struct TilesSpan {
         uint64_t count = 0;   // the generation's cells
-        double positions = 0; // in the box of its tiles
+        double positions = 0; // in the box of its cells
     };
 
     // Whether what the store keeps stands for this world's list as it is.
@@ -154,7 +148,6 @@ class StepStore {
         ScratchVector<TileInfo>().swap(info);
         ScratchVector<int32_t>().swap(grid);
         ScratchVector<int32_t>().swap(hash);
-        ScratchVector<BirthPosition>().swap(square);
     }
 
     // For a world on the tiles, or one that has died out: the planes, and
@@ -170,7 +163,6 @@ class StepStore {
         hasKept = false;
         releaseTiles();
         releasePlanes();
-        ScratchBlock<uint64_t>().swap(births);
     }
 
     // After a failure the arrays may be in any state short of corrupt: start

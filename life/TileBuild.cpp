@@ -3,6 +3,7 @@
 // can fall. The tiles' layout is in TileLayout.h.
 #include "life/TileBuild.h"
 
+#include "life/BitSlices.h"
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
 
@@ -13,9 +14,9 @@ namespace engine {
 namespace {
 
 // Where the tiles fit the caches, one plain loop. Where they do not, the walk
-// takes the cells in batches, as the rewrite does: one loop finds the tiles
-// of a batch through the grid and asks for their rows, the next sets the
-// bits, so that the waits of the first loop overlap. A cell whose tile is
+// takes the cells in batches: one loop finds the tiles of a batch through
+// the grid and asks for their rows, the next sets the bits, so that the
+// waits of the first loop overlap. A cell whose tile is
 // not there yet is placed on its own. Answers the cell after the last one
 // placed; at most limit cells are.
 template <bool kBatched>
@@ -79,16 +80,29 @@ ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
     return ends;
 }
 
-void findRows(TileMap& map, int range, bool everyRow) {
+void clearTiles(TileMap& map) {
+    int32_t* slots = map.slots();
+    for (int32_t t = 0; t < map.count; ++t) {
+        map.tiles[t] = Tile{};
+        slots[map.info[t].slot] = kNoTile;
+    }
+    map.count = 0;
+}
+
+uint64_t findRows(TileMap& map, int range, bool everyRow) {
     RowsHeld held(range);
+    uint64_t cells = 0;
     for (int32_t t = 0; t < map.count; ++t) {
         TileInfo& info = map.info[t];
         for (TileRow rest = everyRow ? kAllRows : info.rows; rest; rest &= rest - 1) {
             const int y = std::countr_zero(rest);
-            held.add(y, map.tiles[t].row[y].live);
+            const TileRow live = map.tiles[t].row[y].live;
+            held.add(y, live);
+            cells += static_cast<uint64_t>(bitCount(live));
         }
         held.moveTo(info);
     }
+    return cells;
 }
 
 void addBorderTiles(TileMap& map, int range, bool changesKnown) {
@@ -103,11 +117,8 @@ void addBorderTiles(TileMap& map, int range, bool changesKnown) {
             east = info.changedRight != 0;
             rows = info.changed;
         } else {
-            TileRow columns = 0;
-            for (TileRow rest = info.rows; rest; rest &= rest - 1)
-                columns |= map.tiles[i].row[std::countr_zero(rest)].live;
-            west = (columns & low) != 0;
-            east = (columns & high) != 0;
+            west = (info.columns & low) != 0;
+            east = (info.columns & high) != 0;
             rows = info.rows;
         }
         if (!rows)

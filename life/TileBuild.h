@@ -16,9 +16,15 @@ namespace engine {
 // start with every word zero.
 ListEnds placeList(TileMap& map, ConwayLGCell_t* head);
 
+// Every tile made since the tiles were last clear goes, its words zero and
+// its slot empty, as the store keeps tiles that serve no list.
+void clearTiles(TileMap& map);
+
 // Which rows hold cells, and which hold cells within range of the left or
 // right edge. Every row is looked at, or only those the record already names.
-void findRows(TileMap& map, int range, bool everyRow);
+// Answers how many cells those rows hold: fewer than the list's cells when
+// the list holds a position twice.
+uint64_t findRows(TileMap& map, int range, bool everyRow);
 
 // Births can fall in a tile with no live cell, when live cells lie within
 // range of its edge: such tiles are made. changesKnown: as countNext takes

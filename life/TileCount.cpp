@@ -11,9 +11,6 @@
 #include <cstdint>
 
 namespace engine {
-
-// The tally counts the bits of two 64-bit words at once.
-static_assert(sizeof(TileRow) == sizeof(uint64_t));
 namespace {
 
 // What an absent tile reads as.
@@ -47,14 +44,16 @@ constexpr int bitsFor(int64_t n) {
     return std::bit_width(static_cast<uint64_t>(n));
 }
 
-// One step's counting over the tiles of map.
-class TileCounter {
+// One step's counting over the tiles of map, with a Tally of the bits of the
+// rows counted (RowTally.h).
+template <class Tally> class TileCounter {
   public:
     TileCounter(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown)
         : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)),
           changesKnown_(changesKnown), nearLeft_(lowRows(range)), nearRight_(highRows(range)) {}
 
-    NextCounts run();
+    // The change in the number of cells.
+    int64_t run();
 
   private:
     TileRow neededRows(const TileInfo& info) const;
@@ -62,10 +61,9 @@ class TileCounter {
     template <bool kClassic, bool kSides>
     void countRange1(Tile& tile, const Tile* const* around, TileRow need);
     template <int kRange> void nextBitSliced(int32_t t, TileRow need);
-    NextCounts finishNext();
 
-    // Row y of the tile being counted comes out as next: the births, the
-    // cells and what changed are noted.
+    // Row y of the tile being counted comes out as next: the cells before
+    // and after, and what changed, are noted.
     // kRange1: only the edge columns themselves are near the edges.
     template <bool kRange1> void note(TileRowPair& row, int y, TileRow next) {
         const TileRow live = row.live;
@@ -79,7 +77,7 @@ class TileCounter {
             changedLeft_ |= TileRow{(turned & nearLeft_) != 0} << y;
             changedRight_ |= TileRow{(turned & nearRight_) != 0} << y;
         }
-        tally_.add(next & ~live, next);
+        tally_.add(live, next);
     }
 
     TileMap& map_;
@@ -89,10 +87,10 @@ class TileCounter {
     const bool changesKnown_;
     const TileRow nearLeft_, nearRight_; // columns within range of either edge
     TileRow changed_ = 0, changedLeft_ = 0, changedRight_ = 0; // of the tile being counted
-    PairTally tally_;                                          // the births, the cells
+    Tally tally_; // the cells of the rows counted, before and after
 };
 
-NextCounts TileCounter::run() {
+template <class Tally> int64_t TileCounter<Tally>::run() {
     // Every tile's rows to count first: they follow from what the last step
     // changed, which the counts then overwrite.
     for (int32_t t = 0; t < map_.count; ++t)
@@ -117,7 +115,7 @@ NextCounts TileCounter::run() {
         info.changedLeft = changedLeft_;
         info.changedRight = changedRight_;
     }
-    return finishNext();
+    return static_cast<int64_t>(tally_.second()) - static_cast<int64_t>(tally_.first());
 }
 
 // The rows of a tile where a count can reach a live cell: within range of a
@@ -125,7 +123,7 @@ NextCounts TileCounter::run() {
 // edge when the tiles above or below have cells near that edge. Where the
 // changes are known, the same with the rows that changed instead: a count
 // elsewhere would find what the last one found.
-TileRow TileCounter::neededRows(const TileInfo& info) const {
+template <class Tally> TileRow TileCounter<Tally>::neededRows(const TileInfo& info) const {
     const int r = range_;
     auto tile = [&](int k) -> const TileInfo* {
         const int32_t n = info.around[k];
@@ -156,7 +154,9 @@ TileRow TileCounter::neededRows(const TileInfo& info) const {
 // three such rows into the four bits of a count from 0 to 9. Most tiles of a
 // sparse world have no cell on the edge columns of the tiles beside them;
 // their rows are then summed without those words.
-template <bool kClassic> void TileCounter::nextRange1(int32_t t, TileRow need) {
+template <class Tally>
+template <bool kClassic>
+void TileCounter<Tally>::nextRange1(int32_t t, TileRow need) {
     const TileInfo& info = map_.info[t];
     const Tile* around[9];
     bool sides = false;
@@ -164,7 +164,7 @@ template <bool kClassic> void TileCounter::nextRange1(int32_t t, TileRow need) {
         const int32_t n = info.around[k];
         around[k] = n == kNoTile ? &kEmptyTile : &map_.tiles[n];
         if (n != kNoTile && k % 3 != 1)
-            sides |= (k % 3 == 0 ? map_.info[n].rightRows : map_.info[n].leftRows) != 0;
+            sides |= (map_.info[n].columns & (k % 3 == 0 ? highRows(1) : lowRows(1))) != 0;
     }
     if (sides)
         countRange1<kClassic, true>(map_.tiles[t], around, need);
@@ -173,24 +173,25 @@ template <bool kClassic> void TileCounter::nextRange1(int32_t t, TileRow need) {
 }
 
 // kSides: whether the tiles beside can hold a cell on the shared edge.
+template <class Tally>
 template <bool kClassic, bool kSides>
-void TileCounter::countRange1(Tile& tile, const Tile* const* around, TileRow need) {
+void TileCounter<Tally>::countRange1(Tile& tile, const Tile* const* around, TileRow need) {
     // Row y of the band of tiles above (0), beside (3) or below (6).
     auto sumOf = [&](int band, int y) {
         const TileRow centre = around[band + 1]->row[y].live;
         if constexpr (kSides)
             return rowSum(around[band]->row[y].live, centre, around[band + 2]->row[y].live);
         else
-            return rowSum(0, centre, 0);
+            return rowSum<TileRow>(0, centre, 0);
     };
     while (need) {
         const int first = std::countr_zero(need);
         const int end = first + std::countr_one(need >> first);
         need = end >= kTileSide ? 0 : need & (kAllRows << end);
-        RowSum above = first == 0 ? sumOf(0, kTileSide - 1) : sumOf(3, first - 1);
-        RowSum here = sumOf(3, first);
+        RowSum<TileRow> above = first == 0 ? sumOf(0, kTileSide - 1) : sumOf(3, first - 1);
+        RowSum<TileRow> here = sumOf(3, first);
         for (int y = first; y < end; ++y) {
-            const RowSum below = y + 1 < kTileSide ? sumOf(3, y + 1) : sumOf(6, 0);
+            const RowSum<TileRow> below = y + 1 < kTileSide ? sumOf(3, y + 1) : sumOf(6, 0);
             note<true>(tile.row[y], y,
                        nextOf<kClassic>(above, here, below, tile.row[y].live, bounds_));
             above = here;
@@ -200,7 +201,9 @@ void TileCounter::countRange1(Tile& tile, const Tile* const* around, TileRow nee
 }
 
 // Any range up to a tile's width. kRange 0: the range is known at run time.
-template <int kRange> void TileCounter::nextBitSliced(int32_t t, TileRow need) {
+template <class Tally>
+template <int kRange>
+void TileCounter<Tally>::nextBitSliced(int32_t t, TileRow need) {
     const int r = kRange > 0 ? kRange : range_;
     const int width = 2 * r + 1;
     const int rowSlices = bitsFor(width);
@@ -256,35 +259,28 @@ template <int kRange> void TileCounter::nextBitSliced(int32_t t, TileRow need) {
     }
 }
 
-// From here on a tile's live words hold its births. The rows that were not
-// counted keep their cells and have no births; every row that holds a cell
-// is one of the two kinds (the rows counted take in every live row but where
-// the changes are known).
-NextCounts TileCounter::finishNext() {
-    for (int32_t t = 0; t < map_.count; ++t) {
-        Tile& tile = map_.tiles[t];
-        const TileInfo& info = map_.info[t];
-        for (TileRow rows = changesKnown_ ? info.rows & ~info.need : 0; rows; rows &= rows - 1) {
-            TileRowPair& row = tile.row[std::countr_zero(rows)];
-            row.next = row.live;
-            row.live = 0;
-            tally_.add(0, row.next);
-        }
-        for (TileRow rows = info.need; rows; rows &= rows - 1) {
-            TileRowPair& row = tile.row[std::countr_zero(rows)];
-            row.live = row.next & ~row.live;
-        }
-    }
-    NextCounts counts;
-    counts.births = tally_.first();
-    counts.cells = tally_.second();
-    return counts;
+#if MAROVINE_POPCNT_AT_RUN_TIME
+// The whole count, every function it calls inlined into it, built for a
+// processor with POPCNT.
+[[gnu::target("popcnt"), gnu::flatten]] int64_t countWithPopcnt(TileMap& map, int range,
+                                                                 const RuleBounds& bounds,
+                                                                 bool changesKnown) {
+    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
 }
+#endif
 
 } // namespace
 
-NextCounts countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown) {
-    return TileCounter(map, range, bounds, changesKnown).run();
+uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
+                   uint64_t count) {
+#if MAROVINE_POPCNT_AT_RUN_TIME
+    static const bool popcnt = __builtin_cpu_supports("popcnt");
+    if (popcnt)
+        return static_cast<uint64_t>(static_cast<int64_t>(count) +
+                                     countWithPopcnt(map, range, bounds, changesKnown));
+#endif
+    return static_cast<uint64_t>(static_cast<int64_t>(count) +
+                                 TileCounter<PairTally<false>>(map, range, bounds, changesKnown).run());
 }
 
 } // namespace engine

@@ -1,35 +1,45 @@
-// The tiles the step's index is made of, as they lie in memory:
+// The tiles the step's road for sparse worlds is made of, as they lie in
+// memory:
 //
-//   Tile (1 KiB)      row[y].live  bit x is the cell (x, y) of the tile; once
-//                                  the next generation is known, the births
-//                                  still to be handed out
+//   Tile (1 KiB)      row[y].live  bit x is the cell (x, y) of the tile
 //                     row[y].next  bit x is the cell (x, y) in the next
-//                                  generation
-//   TileInfo (104 B)  tile coordinates, which rows hold a cell (and near the
-//                     left and right edges), which rows of next were worked
-//                     out, which rows the last step changed (and near the
-//                     edges), the tile numbers of the eight tiles around it,
-//                     and where the grid or the hash holds the tile's number
+//                                  generation, in the rows it was worked out
+//   TileInfo (112 B)  tile coordinates, which rows and columns hold a cell
+//                     (and which rows near the left and right edges), which
+//                     rows of next were worked out, which rows the last step
+//                     changed (and near the edges), the tile numbers of the
+//                     eight tiles around it, and where the grid or the hash
+//                     holds the tile's number
 //
-// A tile row is one machine word, TileRow, and the tile is as many rows high
-// as the word has bits: its side, and the shift that takes a coordinate to
-// its tile, follow from the word, and a set of a tile's rows is a word too.
-// A tile covers the cells whose coordinates shifted right by kTileShift are
-// its own, so a neighbourhood of range 1 is three rows of three bits, 48
-// bytes apart at most: the rewrite finds a cell's births and its survival in
-// one or two cache lines. Tiles beyond the 32-bit coordinates never exist, so
-// nothing is born there.
+// (The sizes are those of the 64-bit row word.) A tile row is one machine
+// word, TileRow, and the tile is as many rows high as the word has bits: its
+// side, the shift that takes a coordinate to its tile, the widest range the
+// tiles count, and every set of a tile's rows or columns follow from the
+// word, and so does every count of a row (SquareCount.h and BitSlices.h take
+// any such word). The word is 64 bits; a build with MAROVINE_TILE_ROW_BITS
+// set to 32 makes it 32, and life/CMakeLists.txt builds the engine's tests
+// that way too. Tiles beyond the 32-bit coordinates never exist, so nothing
+// is born there.
 #pragma once
 
+#include "life/BitSlices.h"
 #include "life/Processor.h"
 
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+
+#ifndef MAROVINE_TILE_ROW_BITS
+#define MAROVINE_TILE_ROW_BITS 64
+#endif
 
 namespace engine {
 
-using TileRow = uint64_t;
+using TileRow = std::conditional_t<MAROVINE_TILE_ROW_BITS == 32, uint32_t, uint64_t>;
+static_assert(std::numeric_limits<TileRow>::digits == MAROVINE_TILE_ROW_BITS,
+              "a row word of 32 or 64 bits");
+static_assert(BitWord<TileRow>);
 inline constexpr int kTileSide = std::numeric_limits<TileRow>::digits;
 static_assert(std::has_single_bit(static_cast<unsigned>(kTileSide)));
 inline constexpr int kTileShift = std::countr_zero(static_cast<unsigned>(kTileSide));
@@ -42,8 +52,8 @@ constexpr int32_t kTileMax = std::numeric_limits<int32_t>::max() >> kTileShift;
 
 // One row of a tile in this generation and the next.
 struct TileRowPair {
-    TileRow live; // the cells; the births once the next generation is known
-    TileRow next;
+    TileRow live; // the cells
+    TileRow next; // the next generation's, where it was worked out; else 0
 };
 
 struct Tile {
@@ -56,10 +66,14 @@ inline constexpr int32_t kTilesInCache = static_cast<int32_t>(kIndexBytesInCache
 
 struct TileInfo {
     int32_t tx, ty;
-    TileRow rows;      // rows that hold a cell
-    TileRow leftRows;  // rows with a cell within range of the left edge
-    TileRow rightRows; // and of the right edge
-    TileRow need;      // rows whose next generation was worked out
+    TileRow rows;    // rows that hold a cell
+    TileRow columns; // columns that hold a cell
+    // Rows with a cell within range of the left edge, and of the right one:
+    // the neighbourhoods of a step whose changes are not known reach across
+    // the edges from them. Worked out by findRows (TileBuild.h) for such a
+    // step only; otherwise stale.
+    TileRow leftRows, rightRows;
+    TileRow need; // rows whose next generation was worked out
     // Rows where the last step gave birth or death, and where it did so
     // within range of the left or the right edge: a row whose neighbourhood
     // holds no such row cannot change again under the same rule.
@@ -77,12 +91,8 @@ struct TileSpread {
     bool hashed = false;
 };
 
-struct BirthPosition {
-    int32_t x, y;
-};
-
 // Every row of a tile as a set, or every column of a row.
-inline constexpr TileRow kAllRows = ~TileRow{0};
+inline constexpr TileRow kAllRows = kAllBits<TileRow>;
 
 // Rows of a tile as bits (or columns of a row): the first r, the last r, and
 // those within r of a given set.
@@ -105,29 +115,31 @@ inline TileRow widen(TileRow rows, int r) {
     return out;
 }
 
-// Which rows of a tile hold cells, and which hold them within range of its
-// left or right edge, as the rows are met; handed to the tile's record, and
-// started afresh for the next tile.
+// Which rows and columns of a tile hold cells, and which rows hold them
+// within range of its left or right edge, as the rows are met; handed to the
+// tile's record, and started afresh for the next tile.
 class RowsHeld {
   public:
     explicit RowsHeld(int range) : left_(lowRows(range)), right_(highRows(range)) {}
 
     void add(int y, TileRow live) {
         rows_ |= TileRow{live != 0} << y;
+        columns_ |= live;
         leftRows_ |= TileRow{(live & left_) != 0} << y;
         rightRows_ |= TileRow{(live & right_) != 0} << y;
     }
 
     void moveTo(TileInfo& info) {
         info.rows = rows_;
+        info.columns = columns_;
         info.leftRows = leftRows_;
         info.rightRows = rightRows_;
-        rows_ = leftRows_ = rightRows_ = 0;
+        rows_ = columns_ = leftRows_ = rightRows_ = 0;
     }
 
   private:
     const TileRow left_, right_; // the columns within range of either edge
-    TileRow rows_ = 0, leftRows_ = 0, rightRows_ = 0;
+    TileRow rows_ = 0, columns_ = 0, leftRows_ = 0, rightRows_ = 0;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 // TileMap.h.
 #include "life/TileMap.h"
 
+#include "life/CellPosition.h"
 #include "life/StepScratch.h"
 
 #include <algorithm>
@@ -16,10 +17,9 @@ namespace {
 
 constexpr int64_t kMaxGridTiles = int64_t{1} << 16;
 
+// A tile's coordinates packed as a cell's position is (CellPosition.h).
 uint64_t hashOf(int32_t tx, int32_t ty) {
-    const uint64_t key =
-        (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 32) | static_cast<uint32_t>(ty);
-    return (key * 0x9E3779B97F4A7C15ull) >> 32;
+    return (packPosition(tx, ty) * 0x9E3779B97F4A7C15ull) >> 32;
 }
 
 } // namespace
@@ -58,6 +58,7 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.tx = tx;
     record.ty = ty;
     record.rows = 0;
+    record.columns = 0;
     record.leftRows = 0;
     record.rightRows = 0;
     record.need = 0;

@@ -59,7 +59,7 @@ TEST(ConwayLGConsecutiveSteps, MatchTheDesignedWalksGenerationByGeneration) {
         setRule(&world, c.rule);
         for (int g = 0; g < c.generations; ++g) {
             ConwayLG_step(&world);
-            ASSERT_EQ(listOf(&world), want[g]) << c.name << ", generation " << g + 1;
+            ASSERT_EQ(cellsOf(&world), want[g]) << c.name << ", generation " << g + 1;
             ASSERT_FALSE(anyDying(&world)) << c.name;
         }
     }
@@ -135,7 +135,7 @@ TEST(ConwayLGConsecutiveSteps, SeeEveryChangeMadeBetweenThem) {
         expected->range = world->range;
         ConwayLG_oracleStep(&expected);
         ConwayLG_step(&world);
-        EXPECT_EQ(listOf(&world), listOf(&expected)) << c.name;
+        EXPECT_EQ(cellsOf(&world), cellsOf(&expected)) << c.name;
     }
 }
 
@@ -174,14 +174,16 @@ TEST(ConwayLGConsecutiveSteps, SeeTheRangeChangeOnTheTiles) {
         ConwayLG_step(&world);
         world->range = c.to;
         ConwayLG_step(&world);
-        EXPECT_EQ(listOf(&world), listOf(&expected)) << c.name;
+        EXPECT_EQ(cellsOf(&world), cellsOf(&expected)) << c.name;
     }
 }
 
 // What a store keeps stands for the list its last step left, as long as
 // nothing changes that world's list: a change to another world's leaves it
-// standing; another world's step, or a new head, does not.
-TEST(ConwayLGConsecutiveSteps, TheStoreStandsForTheListItsLastStepLeft) {
+// standing; another world's step, or a new head, does not. (It looks at the
+// store that the roads share, so it is left out of the runs through one
+// road.)
+TEST(ConwayLGRoadStore, StandsForTheListItsLastStepLeft) {
     engine::StepStore store;
     World a(soup(30, 30, 0.4)), b(soup(31, 30, 0.4));
     EXPECT_FALSE(store.standsFor(&a)) << "a fresh store";
@@ -212,11 +214,11 @@ TEST(ConwayLGConsecutiveSteps, InterleavedWorldsEachFollowTheirOwnGenerations) {
     size_t stepsB = 0;
     for (size_t g = 0; g < wantA.size(); ++g) {
         ConwayLG_step(&worldA);
-        ASSERT_EQ(listOf(&worldA), wantA[g]) << "A, generation " << g + 1;
+        ASSERT_EQ(cellsOf(&worldA), wantA[g]) << "A, generation " << g + 1;
         // B takes one or two steps in a row in between.
         for (size_t k = 0; k < 1 + g % 2 && stepsB < wantB.size(); ++k) {
             ConwayLG_step(&worldB);
-            ASSERT_EQ(listOf(&worldB), wantB[stepsB]) << "B, generation " << stepsB + 1;
+            ASSERT_EQ(cellsOf(&worldB), wantB[stepsB]) << "B, generation " << stepsB + 1;
             ++stepsB;
         }
     }
@@ -254,7 +256,7 @@ TEST(ConwayLGConsecutiveSteps, RandomChangesBetweenStepsOfTwoWorldsAreSeen) {
                 expected->range = w->range;
                 ConwayLG_oracleStep(&expected);
                 ConwayLG_step(&w);
-                ASSERT_EQ(listOf(&w), listOf(&expected))
+                ASSERT_EQ(cellsOf(&w), cellsOf(&expected))
                     << "trial " << trial << ", action " << action;
                 break;
             }
@@ -304,13 +306,16 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
     struct AllowanceGuard {
         ~AllowanceGuard() { allowAllAllocations(); }
     } guard;
-    // Births outnumber the cells, so the failing step needs new cells.
+    // Every cell lives on and each lone one is born around: a cell becomes
+    // a block of nine, which becomes thirteen, so the failing step needs
+    // new cells.
     Cells sparse;
-    for (int i = 0; i < 20; ++i)
-        for (int j = 0; j < 20; ++j)
-            sparse.emplace_back(4 * i, 4 * j);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            sparse.emplace_back(6 * i, 6 * j);
+    const Rule rule{1, 0, 8, 1, 1};
     World expected(sparse);
-    expected->birthMin = expected->birthMax = 1;
+    setRule(&expected, rule);
     ConwayLG_oracleStep(&expected);
     ConwayLG_oracleStep(&expected);
     int failures = 0;
@@ -319,10 +324,13 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
         // give back while the index stays kept.
         engine::StepStore store;
         World world(sparse);
-        world->birthMin = world->birthMax = 1;
+        setRule(&world, rule);
         engine::stepWorld(store, &world);
         const Cells before = listOf(&world);
         releaseStepScratch(store);
+        // Whichever road, the step's new cells then need a block of their own.
+        World filler;
+        fillCellPool(&filler);
         failAllocationsAfter(allowed);
         try {
             engine::stepWorld(store, &world);
@@ -332,11 +340,11 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
             ASSERT_EQ(listOf(&world), before) << "after " << allowed << " allocations";
             ASSERT_FALSE(anyDying(&world));
             engine::stepWorld(store, &world);
-            ASSERT_EQ(listOf(&world), listOf(&expected)) << "the step after the failure";
+            ASSERT_EQ(cellsOf(&world), cellsOf(&expected)) << "the step after the failure";
             continue;
         }
         allowAllAllocations();
-        EXPECT_EQ(listOf(&world), listOf(&expected));
+        EXPECT_EQ(cellsOf(&world), cellsOf(&expected));
         break;
     }
     EXPECT_GE(failures, 1);

@@ -1,5 +1,6 @@
 #include "life/tests/FailingAllocation.h"
 
+#include "life/ConwayLG.h"
 #include "life/StepStore.h"
 
 #include <cstdlib>
@@ -64,7 +65,16 @@ void allowAllAllocations() {
 
 void releaseStepScratch(engine::StepStore& store) {
     store.releasePlanes();
-    engine::ScratchBlock<uint64_t>().swap(store.births);
+}
+
+void fillCellPool(ConwayLG_t* filler) {
+    failAllocationsAfter(0);
+    try {
+        for (;;)
+            ConwayLG_add(filler, 0, 0);
+    } catch (const std::bad_alloc&) {
+    }
+    allowAllAllocations();
 }
 
 long refusedAllocations() {

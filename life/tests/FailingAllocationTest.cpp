@@ -69,7 +69,8 @@ TEST(ConwayLGFailingAllocation, CopyFromLeavesTheDestinationAsItWas) {
 
 // A step that fails at each of its allocations in turn, then succeeds and
 // must give the result of an undisturbed step. Through a store of its own,
-// whose scratch memory it gives back before each try.
+// whose scratch memory it gives back before each try. (Each try starts the
+// step again, so the sweep costs the square of the step's allocations.)
 void sweepStep(const Cells& soup, int32_t birthMin, int32_t birthMax) {
     World world(soup), expected(soup);
     world->birthMin = expected->birthMin = birthMin;
@@ -94,7 +95,7 @@ void sweepStep(const Cells& soup, int32_t birthMin, int32_t birthMax) {
     }
     allowAllAllocations();
     EXPECT_GE(failures, 1);
-    EXPECT_EQ(listOf(&world), listOf(&expected));
+    EXPECT_EQ(cellsOf(&world), cellsOf(&expected));
 }
 
 TEST(ConwayLGFailingAllocation, StepLeavesTheWorldAsItWas) {
@@ -114,6 +115,13 @@ TEST(ConwayLGFailingAllocation, StepLeavesTheWorldAsItWas) {
             sparse.emplace_back(4 * i, 4 * j);
     // Born with one live cell around: eight births per isolated cell.
     sweepStep(sparse, 1, 1);
+
+    // The same soup with every tenth cell twice, and a world that grows.
+    Cells twins = soup;
+    for (std::size_t i = 0; i < soup.size(); i += 10)
+        twins.push_back(soup[i]);
+    sweepStep(twins, 3, 3);
+    sweepStep(twins, 1, 2);
 }
 
 } // namespace

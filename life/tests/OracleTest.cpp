@@ -1,5 +1,5 @@
-// The engine's step against the designed list walks, cell by cell and in
-// order, on random soups under many rules.
+// The engine's step against the designed list walks, cell for cell as
+// multisets, on random soups under many rules.
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
 #include "life/tests/WorldHelpers.h"
@@ -98,7 +98,7 @@ void compare(const Rule& rule, const Cells& soup, int generations) {
     for (int g = 1; g <= generations; ++g) {
         ConwayLG_step(&engine);
         ConwayLG_oracleStep(&oracle);
-        const Cells got = listOf(&engine), want = listOf(&oracle);
+        const Cells got = cellsOf(&engine), want = cellsOf(&oracle);
         if (got != want || anyDying(&engine)) {
             std::ostringstream soupText;
             for (auto [x, y] : soup)

@@ -1,17 +1,21 @@
-// Dense worlds of range 1 are read from flat planes over their box: the box
+// Dense worlds of range 1 are stepped on flat planes over their box: the box
 // is found while the list is walked in, laid out again as the world moves,
 // and given up for the tiles when the world spreads out, and taken up again
 // when it gathers. Each case is held to the designed walks at every
-// generation, and to the road it should take.
+// generation, and to the road it should take: these tests look at the roads
+// themselves, so they are left out of the runs through one road.
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
 #include "life/StepRoads.h"
 #include "life/StepStore.h"
+#include "life/tests/FailingAllocation.h"
 #include "life/tests/WorldHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,7 +41,7 @@ Cells block(int32_t x, int32_t y) {
     return {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
 }
 
-TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
+TEST(ConwayLGRoadPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
     struct Case {
         const char* name;
         Cells start;
@@ -87,7 +91,7 @@ TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
             World designed(c.start);
             for (int g = 0; g < c.generations; ++g) {
                 ConwayLG_oracleStep(&designed);
-                want.push_back(listOf(&designed));
+                want.push_back(cellsOf(&designed));
             }
         }
         // Through a store of the test's own, to see what the steps keep.
@@ -97,7 +101,7 @@ TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
         bool onPlanes = false, moved = false;
         for (int g = 1; g <= c.generations; ++g) {
             engine::stepWorld(store, &engine);
-            ASSERT_EQ(listOf(&engine), want[static_cast<std::size_t>(g - 1)])
+            ASSERT_EQ(cellsOf(&engine), want[static_cast<std::size_t>(g - 1)])
                 << c.name << ", generation " << g;
             if (g == 1) {
                 EXPECT_EQ(roadTaken(store, &engine), c.first) << c.name;
@@ -112,6 +116,37 @@ TEST(ConwayLGPlanes, BoxesFollowTheWorldAndTheRoadFollowsItsDensity) {
         }
         EXPECT_EQ(roadTaken(store, &engine), c.last) << c.name;
         EXPECT_EQ(moved, c.moves) << c.name;
+    }
+}
+
+// Range 1 takes flat planes where the box of the world is little larger
+// than its tiles, and the tiles themselves where it is not; both give the
+// designed cells, also where the planes meet the limits of the coordinates.
+TEST(ConwayLGRoadPlanes, DenseAndSparseWorldsBothGiveTheDesignedCells) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        Cells cells;
+        bool planes;
+    };
+    const Case cases[] = {
+        {"a dense soup across tiles", soup(11, 90, 0.4, -45, -45), true},
+        {"against the lower limits", soup(12, 66, 0.5, kMin, kMin), true},
+        {"against the upper limits", soup(13, 66, 0.5, kMax - 65, kMax - 65), true},
+        {"against the lower x and the upper y limit", soup(14, 66, 0.5, kMin, kMax - 65), true},
+        {"two clusters far apart", join(soup(15, 30, 0.45), soup(16, 30, 0.45, 3000, 2000)), false},
+    };
+    for (const Case& c : cases) {
+        engine::StepStore store;
+        World engine(c.cells), designed(c.cells);
+        for (int g = 1; g <= 3; ++g) {
+            releaseStepScratch(store);
+            engine::stepWorld(store, &engine);
+            ConwayLG_oracleStep(&designed);
+            ASSERT_EQ(cellsOf(&engine), cellsOf(&designed)) << c.name << ", generation " << g;
+            EXPECT_EQ(store.planes.size() != 0, c.planes) << c.name << ", generation " << g;
+        }
     }
 }
 

@@ -5,12 +5,14 @@
 // at the ends of the coordinates, and when the rule changes between steps.
 // A block far away keeps each world too sparse for the planes.
 #include "life/ConwayLG.h"
+#include "life/ConwayLG_oracle.h"
 #include "life/tests/WorldHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,7 +123,7 @@ TEST(ConwayLGSparseSteps, MatchTheDesignedWalksGenerationByGeneration) {
         setRule(&world, c.rule);
         for (int g = 0; g < c.generations; ++g) {
             ConwayLG_step(&world);
-            ASSERT_EQ(listOf(&world), want[g]) << c.name << ", generation " << g + 1;
+            ASSERT_EQ(cellsOf(&world), want[g]) << c.name << ", generation " << g + 1;
         }
     }
 }
@@ -149,13 +151,51 @@ TEST(ConwayLGSparseSteps, SeeTheRuleChangeBetweenSteps) {
         World world(start);
         for (const Cells& want : before) {
             ConwayLG_step(&world);
-            ASSERT_EQ(listOf(&world), want) << c.name;
+            ASSERT_EQ(cellsOf(&world), want) << c.name;
         }
         setRule(&world, c.to);
         for (std::size_t g = 0; g < after.size(); ++g) {
             ConwayLG_step(&world);
-            ASSERT_EQ(listOf(&world), after[g])
+            ASSERT_EQ(cellsOf(&world), after[g])
                 << c.name << ", generation " << g + 1 << " after the change";
+        }
+    }
+}
+
+// Sparse worlds of oscillators, still lifes and spaceships in tiles apart,
+// stepped for many generations with the rule changed now and then, and with
+// gliders crossing the edges of tiles that empty and fill: every step is
+// held to the designed one on the list as it is then. The steps in a row
+// repeat what the generation before a change left wherever nothing differs
+// from two generations before, and this is where that is easiest to get
+// wrong: a row that empties, a tile that goes, a rule that changes between.
+TEST(ConwayLGSparseSteps, RandomSparseWorldsWithRuleChangesStepAsDesigned) {
+    std::mt19937 rng(5309);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const Rule rules[] = {{}, {}, {}, {1, 2, 3, 3, 6}, {1, 1, 3, 3, 3}, {1, 2, 4, 3, 3}};
+    const Cells pieces[] = {
+        blinker(0, 0), block(0, 0), glider(0, 0), glider(0, 0, -1, 1),
+        {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 1}, {3, 1}}, // a toad
+        {{0, 1}, {1, 0}, {1, 2}, {2, 1}},                 // a beehive's half: dies down
+    };
+    for (int trial = 0; trial < 24; ++trial) {
+        Cells start;
+        for (int k = 0; k < 8; ++k) {
+            // Near tile edges and corners, in a box a few tiles across.
+            const int32_t x = 64 * pick(4) - 3 + pick(7), y = 64 * pick(4) - 3 + pick(7);
+            start = joined({start, shifted(pieces[pick(6)], x, y)});
+        }
+        start = withFarBlock(start);
+        World world(start);
+        for (int g = 1; g <= 60; ++g) {
+            if (pick(12) == 0)
+                setRule(&world, rules[pick(6)]);
+            World expected(listOf(&world));
+            setRule(&expected, {world->range, world->surviveMin, world->surviveMax,
+                                world->birthMin, world->birthMax});
+            ConwayLG_oracleStep(&expected);
+            ConwayLG_step(&world);
+            ASSERT_EQ(cellsOf(&world), cellsOf(&expected)) << "trial " << trial << ", generation " << g;
         }
     }
 }

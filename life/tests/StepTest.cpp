@@ -8,18 +8,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <random>
 
 namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
+// The cells after the steps, as a multiset.
 Cells stepped(const Cells& frontToBack, int generations = 1) {
     World world(frontToBack);
     for (int g = 0; g < generations; ++g)
         ConwayLG_step(&world);
     EXPECT_FALSE(anyDying(&world));
-    return listOf(&world);
+    return cellsOf(&world);
 }
 
 TEST(ConwayLGStep, ClassicPatterns) {
@@ -42,20 +44,21 @@ TEST(ConwayLGStep, ClassicPatterns) {
          {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sorted(stepped(c.before)), sorted(c.after)) << c.name;
+        EXPECT_EQ(stepped(c.before), sorted(c.after)) << c.name;
 }
 
-TEST(ConwayLGStep, BirthsComeFirstInTheOrderFoundThenSurvivorsInTheirOldOrder) {
-    // From the head (0,1): the walk over x = -1..1, y = 0..2 finds (1,0)
-    // before (1,2); the middle cell survives behind them.
-    EXPECT_EQ(stepped({{0, 1}, {1, 1}, {2, 1}}), (Cells{{1, 0}, {1, 2}, {1, 1}}));
-    // Starting the walk from the other end finds them in the same order,
-    // because y is the inner loop.
-    EXPECT_EQ(stepped({{2, 1}, {1, 1}, {0, 1}}), (Cells{{1, 0}, {1, 2}, {1, 1}}));
-    // A column: from (1,0) the walk reaches (0,1) before (2,1).
-    EXPECT_EQ(stepped({{1, 2}, {1, 0}, {1, 1}}), (Cells{{0, 1}, {2, 1}, {1, 1}}));
-    // Survivors keep their order; the birth goes in front.
-    EXPECT_EQ(stepped({{1, 1}, {0, 0}, {0, 1}}), (Cells{{1, 0}, {1, 1}, {0, 0}, {0, 1}}));
+// The list's order carries no meaning: every order of the same cells steps
+// to the same cells, generation after generation.
+TEST(ConwayLGStep, TheResultIsTheSameWhateverTheOrderOfTheList) {
+    const Cells start = soup(41, 30, 0.4, -10, 50);
+    const Cells want = stepped(start, 6);
+    Cells reversed(start.rbegin(), start.rend());
+    EXPECT_EQ(stepped(reversed, 6), want) << "reversed";
+    EXPECT_EQ(stepped(sorted(start), 6), want) << "sorted";
+    Cells shuffled = start;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(42));
+    EXPECT_EQ(stepped(shuffled, 6), want) << "shuffled";
+    EXPECT_EQ(want, designed(start, 6).back());
 }
 
 TEST(ConwayLGStep, GliderMovesOneCellDiagonallyEveryFourGenerations) {
@@ -66,7 +69,7 @@ TEST(ConwayLGStep, GliderMovesOneCellDiagonallyEveryFourGenerations) {
         for (int period = 1; period <= 40; ++period) {
             for (int g = 0; g < 4; ++g)
                 ConwayLG_step(&world);
-            ASSERT_EQ(sorted(listOf(&world)), sorted(shifted(glider, x0 + period, y0 + period)))
+            ASSERT_EQ(cellsOf(&world), sorted(shifted(glider, x0 + period, y0 + period)))
                 << "from (" << x0 << ", " << y0 << ") after " << 4 * period << " generations";
         }
     }
@@ -101,7 +104,7 @@ TEST(ConwayLGStep, RuleFieldsAreData) {
     lonely->birthMin = 9;
     lonely->birthMax = 9;
     ConwayLG_step(&lonely);
-    EXPECT_EQ(listOf(&lonely), (Cells{{3, 3}}));
+    EXPECT_EQ(cellsOf(&lonely), (Cells{{3, 3}}));
 }
 
 // The corners of the coordinate space: what lies beyond is empty, nothing is
@@ -117,13 +120,13 @@ TEST(ConwayLGStep, CornersOfTheCoordinateSpace) {
             return std::pair<int32_t, int32_t>{c.x + i * c.dx, c.y + j * c.dy};
         };
         const Cells block{at(0, 0), at(1, 0), at(0, 1), at(1, 1)};
-        EXPECT_EQ(sorted(stepped(block)), sorted(block))
+        EXPECT_EQ(stepped(block), sorted(block))
             << "block at corner " << c.x << ", " << c.y;
 
         // A row of three along the edge, its middle one cell in from the
         // corner: only the inward birth happens.
         const Cells row{at(0, 1), at(0, 2), at(0, 3)};
-        EXPECT_EQ(sorted(stepped(row)), sorted(Cells{at(0, 2), at(1, 2)}))
+        EXPECT_EQ(stepped(row), sorted(Cells{at(0, 2), at(1, 2)}))
             << "row at " << c.x << ", " << c.y;
         EXPECT_EQ(stepped(row, 2), Cells{}) << "two cells then die";
 
@@ -137,7 +140,7 @@ TEST(ConwayLGStep, CornersOfTheCoordinateSpace) {
         expected->birthMin = 1;
         expected->birthMax = 8;
         ConwayLG_oracleStep(&expected);
-        EXPECT_EQ(listOf(&greedy), listOf(&expected));
+        EXPECT_EQ(cellsOf(&greedy), cellsOf(&expected));
         EXPECT_EQ(listOf(&greedy).size(), 8u)
             << "three born by the corner cell, five by the edge cell, none outside";
         for (auto [x, y] : listOf(&greedy)) {

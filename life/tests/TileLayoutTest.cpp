@@ -93,7 +93,7 @@ TEST(ConwayLGTileLayout, PatternsAcrossTileEdgesStepAsDesigned) {
             for (int g = 1; g <= generations; ++g) {
                 ConwayLG_step(&engine);
                 ConwayLG_oracleStep(&designed);
-                ASSERT_EQ(listOf(&engine), listOf(&designed))
+                ASSERT_EQ(cellsOf(&engine), cellsOf(&designed))
                     << p.name << ", range " << range << ", generation " << g;
             }
         }

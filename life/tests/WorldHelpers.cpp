@@ -23,6 +23,10 @@ Cells sorted(Cells cells) {
     return cells;
 }
 
+Cells cellsOf(const ConwayLG_t* world) {
+    return sorted(listOf(world));
+}
+
 bool anyDying(const ConwayLG_t* world) {
     for (const ConwayLGCell_t* c = world->head; c; c = c->next)
         if (c->dying)
@@ -64,7 +68,7 @@ std::vector<Cells> designed(const Cells& start, int generations, const Rule& rul
     std::vector<Cells> lists;
     for (int g = 0; g < generations; ++g) {
         ConwayLG_oracleStep(&world);
-        lists.push_back(listOf(&world));
+        lists.push_back(cellsOf(&world));
     }
     return lists;
 }

@@ -26,6 +26,9 @@ struct World {
 // Positions from head to tail.
 Cells listOf(const ConwayLG_t* world);
 Cells sorted(Cells cells);
+// The list's positions as a multiset, each as often as the list holds it
+// (sorted): what a step must give, in whatever order.
+Cells cellsOf(const ConwayLG_t* world);
 bool anyDying(const ConwayLG_t* world);
 Cells shifted(const Cells& cells, int32_t dx, int32_t dy);
 // Each position of a side x side square from (x0, y0) alive with the given
@@ -37,7 +40,7 @@ struct Rule {
     int32_t range = 1, surviveMin = 2, surviveMax = 3, birthMin = 3, birthMax = 3;
 };
 void setRule(ConwayLG_t* world, const Rule& rule);
-// The designed walks' lists, generation by generation, worked out before the
-// engine steps: the designed step edits lists, and any edit sends the
-// engine's next step the long way.
+// The designed walks' generations as multisets, worked out before the engine
+// steps: the designed step edits lists, and any edit sends the engine's next
+// step the long way.
 std::vector<Cells> designed(const Cells& start, int generations, const Rule& rule = {});

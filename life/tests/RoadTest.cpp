@@ -1,0 +1,127 @@
+// Which road a step takes, with every road open and with the switch the
+// tests use to run through one road alone (StepRoads.h). The road shows in
+// what the step leaves in the store for the next one: the planes or the
+// tiles keep their index, the counts road keeps nothing. These tests look at
+// the roads themselves, so they are left out of the runs through one road.
+#include "life/ConwayLG_oracle.h"
+#include "life/StepRoads.h"
+#include "life/StepStore.h"
+#include "life/TileLayout.h"
+#include "life/tests/WorldHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+enum class Kept { planes, tiles, nothing };
+
+Kept keptBy(const engine::StepStore& store, const ConwayLG_t* world) {
+    const engine::StepStore::Kept* kept = store.keptOf(world);
+    return !kept ? Kept::nothing : kept->flat ? Kept::planes : Kept::tiles;
+}
+
+// Lets every road through again, even when an assertion ends a test early.
+struct OnlyRoad {
+    explicit OnlyRoad(std::optional<engine::Road> road) { engine::takeOnlyRoad(road); }
+    ~OnlyRoad() { engine::takeOnlyRoad(std::nullopt); }
+};
+
+Cells join(Cells a, const Cells& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(ConwayLGRoadChoice, EachWorldTakesItsRoadAndTheSwitchSendsItAnother) {
+    using engine::Road;
+    const Cells dense = soup(51, 40, 0.4);
+    const Cells sparse = join(soup(52, 20, 0.4), soup(53, 20, 0.4, 5000, 5000));
+    const Cells twins = join(dense, {dense[7]});
+    struct Case {
+        const char* name;
+        Cells cells;
+        Rule rule;
+        std::optional<Road> only;
+        Kept kept;
+    };
+    const Case cases[] = {
+        {"a dense world", dense, {}, std::nullopt, Kept::planes},
+        {"a sparse world", sparse, {}, std::nullopt, Kept::tiles},
+        {"range 2", dense, {2, 2, 3, 3, 3}, std::nullopt, Kept::tiles},
+        {"a range wider than a tile", {{0, 0}, {1, 0}}, {65, 0, 3, 2, 2}, std::nullopt,
+         Kept::nothing},
+        {"range 0", dense, {0, 0, 0, 1, 1}, std::nullopt, Kept::nothing},
+        {"a dense world with a twin", twins, {}, std::nullopt, Kept::nothing},
+        {"a sparse world with a twin", join(sparse, {sparse[3]}), {}, std::nullopt, Kept::nothing},
+        {"a dense world, the planes alone", dense, {}, Road::planes, Kept::planes},
+        {"a sparse world, the planes alone", sparse, {}, Road::planes, Kept::nothing},
+        {"a dense world, the tiles alone", dense, {}, Road::tiles, Kept::tiles},
+        {"a dense world, the counts alone", dense, {}, Road::counts, Kept::nothing},
+        {"a sparse world, the counts alone", sparse, {}, Road::counts, Kept::nothing},
+        {"range 2, the planes alone", dense, {2, 2, 3, 3, 3}, Road::planes, Kept::nothing},
+    };
+    for (const Case& c : cases) {
+        const OnlyRoad only(c.only);
+        engine::StepStore store;
+        World engine(c.cells), designed(c.cells);
+        setRule(&engine, c.rule);
+        setRule(&designed, c.rule);
+        engine::stepWorld(store, &engine);
+        ConwayLG_oracleStep(&designed);
+        EXPECT_EQ(cellsOf(&engine), cellsOf(&designed)) << c.name;
+        EXPECT_EQ(keptBy(store, &engine), c.kept) << c.name;
+    }
+}
+
+// Between steps a kept tile's live words are zero outside the rows its
+// record names and its next words zero throughout, and every other tile is
+// zero: the next list placed there must start from nothing. Held after every
+// step of sparse worlds whose rows empty, with the rule changing now and
+// then, and after another world has taken the tiles over.
+TEST(ConwayLGRoadTiles, TheTilesAreZeroBeyondWhatTheirRecordsName) {
+    auto check = [](const engine::StepStore& store, int step) {
+        const engine::StepStore::Kept* kept = store.hasKept ? &store.kept : nullptr;
+        const int32_t count = kept && !kept->flat ? kept->spread.count : 0;
+        for (std::size_t t = 0; t < store.tiles.size(); ++t) {
+            const engine::TileInfo* info = static_cast<int32_t>(t) < count ? &store.info[t] : nullptr;
+            for (int y = 0; y < engine::kTileSide; ++y) {
+                const engine::TileRowPair& row = store.tiles[t].row[y];
+                if (!info || !(info->rows >> y & 1)) {
+                    ASSERT_EQ(row.live, 0u) << "step " << step << ", tile " << t << ", row " << y;
+                }
+                ASSERT_EQ(row.next, 0u) << "step " << step << ", tile " << t << ", row " << y;
+            }
+        }
+    };
+    const Rule rules[] = {{}, {1, 2, 3, 3, 6}, {1, 1, 2, 3, 3}};
+    engine::StepStore store;
+    // Two cells that die far from anything, and then the rule changes: the
+    // step under the new rule counts only near the cells there are.
+    World pair({{10, 10}, {11, 10}, {5000, 5000}, {5001, 5000}, {5000, 5001}, {5001, 5001},
+                {-5000, 5000}, {-4999, 5000}, {-5000, 5001}, {-4999, 5001}});
+    engine::stepWorld(store, &pair);
+    check(store, 1);
+    setRule(&pair, rules[1]);
+    engine::stepWorld(store, &pair);
+    ASSERT_EQ(keptBy(store, &pair), Kept::tiles);
+    check(store, 2);
+    for (int trial = 0; trial < 6; ++trial) {
+        // Blinkers and gliders that die on one another, and a block far off
+        // to keep the world sparse.
+        World world(join(join(soup(60 + trial, 30, 0.25, 50, 50), soup(70 + trial, 20, 0.3, 130, 40)),
+                         {{5000, 5000}, {5001, 5000}, {5000, 5001}, {5001, 5001}}));
+        for (int g = 0; g < 30; ++g) {
+            setRule(&world, rules[(g / 4 + trial) % 3]);
+            engine::stepWorld(store, &world);
+            check(store, g);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+    World other(soup(80, 40, 0.3, -3000, 0));
+    engine::stepWorld(store, &other);
+    check(store, 0);
+}
+
+} // namespace
