@@ -35,6 +35,8 @@ bool parseOptions(std::span<const std::string> arguments,
                 options->sizes.push_back(std::atoi(size.c_str()));
         } else if (arg.rfind("--repeat=", 0) == 0) {
             options->repeat = std::max(1, std::atoi(arg.c_str() + 9));
+        } else if (arg == "--check-child") {
+            options->checkChild = true;
         } else if (arg == "--memory-child") {
             options->memoryChild = true;
         } else if (arg.rfind("--factor-child=", 0) == 0) {

@@ -13,8 +13,9 @@ struct Options {
     int repeat = 1; // the ticks, this many times over, for a profiler
     std::vector<int> sizes{1000, 10000, 100000, 1000000}; // of soup, in the step and tick tables
     std::set<std::string> sections;                       // to run; all when none is named
-    // In a process of its own: the memory figures, or the ticks at this
-    // scale factor (0 when not such a process).
+    // In a process of its own: the checks, the memory figures, or the ticks
+    // at this scale factor (0 when not such a process).
+    bool checkChild = false;
     bool memoryChild = false;
     int factorChild = 0;
 

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     }
     Bench bench(std::move(options));
     try {
+        if (bench.options.checkChild)
+            return checkChild(bench);
         if (bench.options.memoryChild)
             return memoryChild(bench.options);
         if (bench.options.factorChild)
