@@ -18,6 +18,14 @@ struct Options {
     bool checkChild = false;
     bool memoryChild = false;
     int factorChild = 0;
+    // Two builds of this program, before and after a change, to run in turn
+    // and compare (Compare.h): how many runs of each, on which CPU (-1: the
+    // last this process may use), and the arguments that each run gets,
+    // those given here for the run itself.
+    std::string before, after;
+    int runs = 3;
+    int core = -1;
+    std::vector<std::string> passOn;
 
     bool measures(int size) const;
     // The arguments a child process gets to measure as this run does.
