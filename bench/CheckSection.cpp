@@ -118,7 +118,9 @@ bool anyDying(const ConwayLG_t& world) {
 }
 
 std::string positionText(std::pair<int32_t, int32_t> p) {
-    return "{" + std::to_string(p.first) + ", " + std::to_string(p.second) + "}";
+    char text[32];
+    std::snprintf(text, sizeof text, "{%d, %d}", p.first, p.second);
+    return text;
 }
 
 // Steps both worlds and compares them after every generation; answers what
@@ -137,7 +139,7 @@ std::string check(const CheckCase& c, std::size_t* cellsAfter) {
         }
         ConwayLG_step(&engine.w);
         ConwayLG_oracleStep(&designed.w);
-        const std::string at = "generation " + std::to_string(g) + ": ";
+        const std::string at = std::string("generation ") + std::to_string(g) + ": ";
         if (const auto d = multisetDifference(listOf(engine.w), listOf(designed.w)))
             return at + "the step gives " + positionText(d->first) + " " +
                    std::to_string(d->inA) + " cells, the designed walks " +
