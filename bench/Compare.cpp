@@ -207,8 +207,6 @@ int compareBuilds(const CompareOptions& options) {
     const auto start = Clock::now();
     for (int i = 0; i < options.runs; ++i) {
         for (BuildRuns* build : {&before, &after}) {
-            std::fprintf(stderr, "run %d of %d: %s %s ... ", i + 1, options.runs,
-                         build == &before ? "before" : "after", build->program.c_str());
             const auto runStart = Clock::now();
             const ProcessResult run = runProgram(build->program, options.arguments, nullptr, false);
             std::string error;
@@ -227,13 +225,16 @@ int compareBuilds(const CompareOptions& options) {
                     problems.insert(line.substr(9));
             for (const std::string& p : problems)
                 ++build->problems[p];
-            std::fprintf(stderr, "%.0f s, %s, %zu problem(s)\n", secondsSince(runStart),
+            // After the run, whose own warnings go to standard error too.
+            std::fprintf(stderr, "run %d of %d, %s (%s): %.0f s, %s, %zu problem(s)\n", i + 1,
+                         options.runs, build == &before ? "before" : "after",
+                         build->program.c_str(), secondsSince(runStart),
                          figures ? "summary read" : error.c_str(), problems.size());
         }
     }
     std::ostringstream note;
     note << "Before: " << options.before << ", after: " << options.after << "; " << options.runs
-         << " runs of each, alternating, before first, pinned to CPU " << core << "; "
+         << " run(s) of each, alternating, before first, pinned to CPU " << core << "; "
          << startTime << " to " << utcNow() << " (" << number(secondsSince(start) / 60)
          << " min); load average " << startLoad << " at the start, " << loadAverage()
          << " at the end.";
