@@ -37,7 +37,8 @@ Cells halfSquare(int side, uint64_t seed, int32_t x0 = 0, int32_t y0 = 0) {
 Cells scattered() {
     Cells cells;
     for (int i = 0; i < 16; ++i) {
-        const Cells part = halfSquare(8, 100 + static_cast<uint64_t>(i), 200 * (i % 4), 200 * (i / 4));
+        const Cells part =
+            halfSquare(8, 100 + static_cast<uint64_t>(i), 200 * (i % 4), 200 * (i / 4));
         cells.insert(cells.end(), part.begin(), part.end());
     }
     return cells;
@@ -53,8 +54,8 @@ struct CheckCase {
     Cells start;  // front to back
     Cells copied; // then copied onto its front with ConwayLG_copyFrom
     int generations;
-    int twinAfter = 0;      // after this generation, a second cell at the position of the
-                            // designed list's head, added to both worlds (0: none)
+    int twinAfter = 0;       // after this generation, a second cell at the position of the
+                             // designed list's head, added to both worlds (0: none)
     bool reshuffled = false; // the engine's list laid out anew in random order before each step
 };
 
@@ -68,8 +69,13 @@ std::vector<CheckCase> checkCases(Bench& bench) {
     std::vector<CheckCase> cases{
         {"soup(10^3), random order", kClassic, soup1k, {}, 4},
         {"soup(10^3), in rows", kClassic, bench.soup(1000, true), {}, 2},
-        {"soup(10^3), laid out anew in random order before each step", kClassic, soup1k, {}, 4,
-         0, true},
+        {"soup(10^3), laid out anew in random order before each step",
+         kClassic,
+         soup1k,
+         {},
+         4,
+         0,
+         true},
         {"16 soups of 8x8, 200 apart (sparse)", kClassic, sparse, {}, 12},
         {"the acorn to generation 200", kClassic, acorn(), {}, 200},
         {"soup(10^3) under (1,2,3,3,6)", {1, 2, 3, 3, 6}, soup1k, {}, 1},
@@ -86,12 +92,14 @@ std::vector<CheckCase> checkCases(Bench& bench) {
         {"soup(10^3), its first 100 cells copied onto its front", kClassic, soup1k,
          firstOf(soup1k, 100), 3},
         {"soup(10^3) copied onto itself: every position twice", kClassic, soup1k, soup1k, 2},
-        {"soup(10^3), a twin added after a step, then steps in a row", kClassic, soup1k, {}, 4,
-         1},
+        {"soup(10^3), a twin added after a step, then steps in a row", kClassic, soup1k, {}, 4, 1},
         {"16 sparse soups, some of their cells twice, steps in a row", kClassic, sparse,
          sparseTwins, 6, 2},
-        {"soup(500) under (2,4,8,5,7), 50 of its cells twice", {2, 4, 8, 5, 7}, bench.soup(500),
-         firstOf(bench.soup(500), 50), 1},
+        {"soup(500) under (2,4,8,5,7), 50 of its cells twice",
+         {2, 4, 8, 5, 7},
+         bench.soup(500),
+         firstOf(bench.soup(500), 50),
+         1},
     };
     return cases;
 }
@@ -141,10 +149,9 @@ std::string check(const CheckCase& c, std::size_t* cellsAfter) {
         ConwayLG_oracleStep(&designed.w);
         const std::string at = std::string("generation ") + std::to_string(g) + ": ";
         if (const auto d = multisetDifference(listOf(engine.w), listOf(designed.w)))
-            return at + "the step gives " + positionText(d->first) + " " +
-                   std::to_string(d->inA) + " cells, the designed walks " +
-                   std::to_string(d->inB) + " (" + std::to_string(d->positions) +
-                   " positions differ)";
+            return at + "the step gives " + positionText(d->first) + " " + std::to_string(d->inA) +
+                   " cells, the designed walks " + std::to_string(d->inB) + " (" +
+                   std::to_string(d->positions) + " positions differ)";
         if (anyDying(engine.w))
             return at + "a cell is left dying";
         if (g == c.twinAfter && designed.w.head) {
@@ -179,9 +186,9 @@ int checkChild(Bench& bench) {
         }
         std::fflush(stdout);
     }
-    std::printf("%s\n",
-                figuresLine({{"cases", static_cast<double>(cases.size())}, {"failed", failed}})
-                    .c_str());
+    std::printf(
+        "%s\n",
+        figuresLine({{"cases", static_cast<double>(cases.size())}, {"failed", failed}}).c_str());
     return 0;
 }
 

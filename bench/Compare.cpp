@@ -108,7 +108,8 @@ std::optional<Figures> summaryOf(const std::string& output, std::string* error) 
     std::optional<std::string> last;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind(kPrefix, 0) == 0 && (line.size() == kPrefix.size() || line[kPrefix.size()] == ' '))
+        if (line.rfind(kPrefix, 0) == 0 &&
+            (line.size() == kPrefix.size() || line[kPrefix.size()] == ' '))
             last = line.substr(kPrefix.size());
     if (!last) {
         *error = "no summary line";
@@ -163,11 +164,10 @@ std::string comparisonTables(const BuildRuns& before, const BuildRuns& after,
     out << "| world | ours, before | ours, after | QuickLife | before / QuickLife | after / "
            "QuickLife |\n";
     out << "|---|---:|---:|---:|---:|---:|\n";
-    const std::pair<const char*, const char*> worlds[] = {
-        {"soup", "soup(10^6), 10 generations"},
-        {"acorn", "acorn to 5206"},
-        {"gun", "p52 glider gun to 2000"},
-        {"puffer", "puffer train to 1000"}};
+    const std::pair<const char*, const char*> worlds[] = {{"soup", "soup(10^6), 10 generations"},
+                                                          {"acorn", "acorn to 5206"},
+                                                          {"gun", "p52 glider gun to 2000"},
+                                                          {"puffer", "puffer train to 1000"}};
     for (const auto& [key, what] : worlds) {
         const std::string k = key;
         out << "| " << what << " | " << medianText(column(before.runs, "ours_ms_" + k), significant)
@@ -181,8 +181,8 @@ std::string comparisonTables(const BuildRuns& before, const BuildRuns& after,
 
     for (const BuildRuns* build : {&before, &after}) {
         if (build->unfinished)
-            out << "\n" << build->program << ": " << build->unfinished
-                << " run(s) printed no summary\n";
+            out << "\n"
+                << build->program << ": " << build->unfinished << " run(s) printed no summary\n";
         for (const auto& [problem, runs] : build->problems)
             out << "\n" << build->program << ", in " << runs << " run(s): PROBLEM: " << problem;
         if (!build->problems.empty())

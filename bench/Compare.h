@@ -22,8 +22,8 @@ std::optional<Figures> summaryOf(const std::string& output, std::string* error);
 
 struct BuildRuns {
     std::string program;
-    std::vector<Figures> runs;         // one a run that printed its summary
-    int unfinished = 0;                // runs that printed none
+    std::vector<Figures> runs;           // one a run that printed its summary
+    int unfinished = 0;                  // runs that printed none
     std::map<std::string, int> problems; // each problem, and in how many runs it came
 };
 
@@ -32,9 +32,9 @@ std::string comparisonTables(const BuildRuns& before, const BuildRuns& after,
                              const std::string& note);
 
 struct CompareOptions {
-    std::string before, after; // the two programs
-    int runs = 3;              // of each
-    int core = -1;             // the CPU to pin to; -1: the last this process may use
+    std::string before, after;          // the two programs
+    int runs = 3;                       // of each
+    int core = -1;                      // the CPU to pin to; -1: the last this process may use
     std::vector<std::string> arguments; // for every run
 };
 

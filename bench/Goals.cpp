@@ -10,8 +10,8 @@ std::string limitText(const Goal& goal, double limit) {
     if (goal.unit == "x")
         std::snprintf(text, sizeof text, limit == 1 ? "at par" : "within %gx", limit);
     else
-        std::snprintf(text, sizeof text, "at most %g %.*s", limit, static_cast<int>(goal.unit.size()),
-                      goal.unit.data());
+        std::snprintf(text, sizeof text, "at most %g %.*s", limit,
+                      static_cast<int>(goal.unit.size()), goal.unit.data());
     return text;
 }
 

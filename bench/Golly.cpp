@@ -115,8 +115,8 @@ std::optional<BgollyTimes> QuickLife::run(int64_t generations, bool quiet, std::
         return std::nullopt;
     }
     if (process.exitCode != 0) {
-        *error = "bgolly exited with status " + std::to_string(process.exitCode) + ": " +
-                 process.output;
+        *error =
+            "bgolly exited with status " + std::to_string(process.exitCode) + ": " + process.output;
         return std::nullopt;
     }
     BgollyTimes times = parseBgollyOutput(process.output, generations);

@@ -30,7 +30,8 @@ void gollySection(Bench& bench) {
             run.oursMs.push_back(oursMsPerGeneration(bench, run));
             if (!quickLife)
                 continue;
-            const std::optional<double> theirs = quickLife->msPerGeneration(run.generations, &error);
+            const std::optional<double> theirs =
+                quickLife->msPerGeneration(run.generations, &error);
             if (!theirs) {
                 bench.problem("bgolly on " + run.name + ": " + error);
                 quickLife.reset();

@@ -121,17 +121,18 @@ void usage(FILE* to, std::span<const std::string_view> sections) {
         }
         names += ' ' + word;
     }
-    std::fprintf(to,
-                 "usage: marovine_bench [--quick] [--section=NAME[,NAME...]]... [--cells=N[,N...]]\n"
-                 "%s\n"
-                 "  --quick   fewer repetitions (3, and 1 at 10^6 cells) and no wait for the\n"
-                 "            soup to die down in the memory section\n"
-                 "  --cells=N[,N...]  only these sizes of soup in the step and tick tables\n"
-                 "  --repeat=K        K times the ticks, to run under a profiler\n"
-                 "  --before=PROGRAM --after=PROGRAM [--runs=N] [--core=CPU]\n"
-                 "            run two builds of this benchmark in turn, N times each (3), pinned\n"
-                 "            to one CPU (the last this process may use), each with the other\n"
-                 "            arguments given, and print their summaries side by side as\n"
-                 "            Markdown tables\n",
-                 names.c_str());
+    std::fprintf(
+        to,
+        "usage: marovine_bench [--quick] [--section=NAME[,NAME...]]... [--cells=N[,N...]]\n"
+        "%s\n"
+        "  --quick   fewer repetitions (3, and 1 at 10^6 cells) and no wait for the\n"
+        "            soup to die down in the memory section\n"
+        "  --cells=N[,N...]  only these sizes of soup in the step and tick tables\n"
+        "  --repeat=K        K times the ticks, to run under a profiler\n"
+        "  --before=PROGRAM --after=PROGRAM [--runs=N] [--core=CPU]\n"
+        "            run two builds of this benchmark in turn, N times each (3), pinned\n"
+        "            to one CPU (the last this process may use), each with the other\n"
+        "            arguments given, and print their summaries side by side as\n"
+        "            Markdown tables\n",
+        names.c_str());
 }

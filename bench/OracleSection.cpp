@@ -26,6 +26,5 @@ void oracleSection(Bench& bench) {
                 fast.walks());
     std::printf("%-18s %12.2f %13.1f %9.0f\n", "oracle", slow.walk(), slow.cost(), slow.walks());
     std::printf("speed-up of the step over the designed walks: %.0f times%s\n",
-                slow.cost() / fast.cost(),
-                same ? " (the same cells)" : "");
+                slow.cost() / fast.cost(), same ? " (the same cells)" : "");
 }

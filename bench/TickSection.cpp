@@ -40,8 +40,7 @@ void tickSection(Bench& bench) {
             ticks += static_cast<int>(row.costNs.size());
             std::printf("%9s %6.1f %12.2f %10.3f %12.1f %9.2f %12zu %10.1f%%\n",
                         sizeName(n).c_str(), scale, row.walk(), row.cost() * n * 1e-6, row.cost(),
-                        row.walks(), row.cellsAfter,
-                        100 * onPicture.at({n, scale}));
+                        row.walks(), row.cellsAfter, 100 * onPicture.at({n, scale}));
         }
     }
     for (int n : {10000, 1000000}) {

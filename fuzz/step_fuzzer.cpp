@@ -261,8 +261,8 @@ std::string difference(const ConwayLG_t* engine, const std::vector<Position>& de
         const auto na = std::upper_bound(a, ours.end(), p) - a;
         const auto nb = std::upper_bound(b, theirs.end(), p) - b;
         if (na != nb)
-            return "the engine gives {" + coordinateText(p.x) + ", " + coordinateText(p.y) +
-                   "} " + std::to_string(na) + " cells, the designed step " + std::to_string(nb);
+            return "the engine gives {" + coordinateText(p.x) + ", " + coordinateText(p.y) + "} " +
+                   std::to_string(na) + " cells, the designed step " + std::to_string(nb);
         a += na;
         b += nb;
     }

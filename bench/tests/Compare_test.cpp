@@ -20,13 +20,16 @@ TEST(SummaryOf, ReadsTheLastSummaryLineOfARunAndRefusesOneItCannotReadWhole) {
          true,
          {{"inrow_1e6", 3.25}, {"acorn_ql", 4.5}}},
         {"the last of two", "=summary a=1\n=summary a=2 b=3\n", true, {{"a", 2}, {"b", 3}}},
-        {"a child's figures are not the summary", "=figures peak=27.3\n=summary a=1\n", true,
+        {"a child's figures are not the summary",
+         "=figures peak=27.3\n=summary a=1\n",
+         true,
          {{"a", 1}}},
-        {"exponents and signs", "=summary a=1e-05 b=-2.5 c=+7\n", true,
+        {"exponents and signs",
+         "=summary a=1e-05 b=-2.5 c=+7\n",
+         true,
          {{"a", 1e-05}, {"b", -2.5}, {"c", 7}}},
         {"a summary of nothing measured", "=summary\n", true, {}},
-        {"none: the run stopped before its summary", "== Step ==\nSegmentation fault\n", false,
-         {}},
+        {"none: the run stopped before its summary", "== Step ==\nSegmentation fault\n", false, {}},
         {"the prefix inside a line", "say =summary a=1\n", false, {}},
         {"the prefix run on into a word", "=summaryx a=1\n", false, {}},
         {"a word without a value", "=summary a=1 b\n", false, {}},
@@ -50,9 +53,9 @@ TEST(SummaryOf, ReadsTheLastSummaryLineOfARunAndRefusesOneItCannotReadWhole) {
 }
 
 TEST(SummaryOf, ReadsBackWhatTheSummaryPrints) {
-    const Figures figures{{"inrow_1e4", 4.65903951},   {"ql_ms_acorn", 0.00126413196},
-                          {"peak", 27.34},             {"first_1e6_ns", 19.427305},
-                          {"tick_1e4_0.3", 11.9876543}, {"settled", 1234567.5}};
+    const Figures figures{
+        {"inrow_1e4", 4.65903951},   {"ql_ms_acorn", 0.00126413196}, {"peak", 27.34},
+        {"first_1e6_ns", 19.427305}, {"tick_1e4_0.3", 11.9876543},   {"settled", 1234567.5}};
     std::string error;
     const std::optional<Figures> read = summaryOf(summaryLine(figures) + "\n", &error);
     ASSERT_TRUE(read) << error;
