@@ -16,28 +16,28 @@
 
 constexpr int kSoupGenerations = 10;
 
-// A sparse world run for many generations, beside QuickLife.
-struct SparseRun {
+// A world run for many generations, ours and QuickLife's in alternation.
+struct LongRun {
+    std::string key;  // in the summary's figures
     std::string name; // in the tables
     std::string what; // in the sentences
     Cells cells;
     int generations = 0;
     std::size_t expectedCells = 0; // at the last generation, when known; else 0
-    double msPerGeneration = 0;
-    double meanCells = 0;     // over the generations stepped, each before its step
-    double nsPerLiveCell = 0; // the time of a generation over that mean
+    // ms per generation, one a round: ours, then QuickLife's right after it,
+    // and the ratio of the two.
+    std::vector<double> oursMs, quickLifeMs, ratios;
+    double meanCells = 0; // over the generations stepped, each before its step
     std::size_t cellsAfter = 0;
-    std::optional<double> quickLifeMs;
+    // The time of a generation over that mean.
+    double nsPerLiveCell() const { return 1e6 * median(oursMs) / meanCells; }
 };
 
 struct Results {
     std::map<int, Row> step;        // random order, classic rule
     std::map<int, Row> consecutive; // the same, generations 2 .. 11
-    std::optional<double> soupMsPerGeneration;
-    std::size_t soupPopulation = 0;
-    std::optional<std::vector<SparseRun>> sparse; // the acorn first, once measured
+    std::vector<LongRun> longRuns;  // soup(10^6), then the sparse worlds
     std::map<std::pair<int, double>, Row> tick;
-    std::optional<double> quickLifeSoupMs;
     std::optional<double> peakBytesPerCell, settledRatio;
 };
 

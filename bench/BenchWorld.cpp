@@ -60,3 +60,23 @@ Cells listOf(const ConwayLG_t& world) {
         cells.emplace_back(c->x, c->y);
     return cells;
 }
+
+std::optional<MultisetDifference> multisetDifference(Cells a, Cells b) {
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::optional<MultisetDifference> difference;
+    auto i = a.begin(), j = b.begin();
+    while (i != a.end() || j != b.end()) {
+        const auto p = j == b.end() || (i != a.end() && *i < *j) ? *i : *j;
+        const auto inA = static_cast<std::size_t>(std::upper_bound(i, a.end(), p) - i);
+        const auto inB = static_cast<std::size_t>(std::upper_bound(j, b.end(), p) - j);
+        if (inA != inB) {
+            if (!difference)
+                difference = MultisetDifference{0, p, inA, inB};
+            ++difference->positions;
+        }
+        i += static_cast<std::ptrdiff_t>(inA);
+        j += static_cast<std::ptrdiff_t>(inB);
+    }
+    return difference;
+}

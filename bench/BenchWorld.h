@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,3 +46,15 @@ WalkResult walk(const ConwayLG_t& world);
 
 // The cells of the list, front to back.
 Cells listOf(const ConwayLG_t& world);
+
+// How two lists differ as multisets of positions, each position counted as
+// often as the list holds it: the step may lay its result out in any order,
+// but must hold each position as often as the designed walks do.
+struct MultisetDifference {
+    std::size_t positions = 0;         // held a different number of times
+    std::pair<int32_t, int32_t> first; // the least of them, by x then y
+    std::size_t inA = 0, inB = 0;      // how often each list holds it
+};
+
+// Nothing when the two lists hold the same positions equally often.
+std::optional<MultisetDifference> multisetDifference(Cells a, Cells b);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <unistd.h>
 
@@ -51,7 +52,12 @@ ChildFigures runChild(Bench& bench, const std::vector<std::string>& arguments, c
             }
         },
         false);
-    if (!child.started || child.exitCode != 0)
+    if (!child.started)
+        bench.problem(std::string("the ") + what + " process could not be started");
+    else if (child.signal)
+        bench.problem(std::string("the ") + what + " process was killed by signal " +
+                      std::to_string(child.signal) + " (" + strsignal(child.signal) + ")");
+    else if (child.exitCode != 0)
         bench.problem(std::string("the ") + what + " process failed (exit status " +
                       std::to_string(child.exitCode) + ")");
     return figures;

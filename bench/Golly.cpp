@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -32,43 +33,6 @@ bool parseCount(const std::string& text, int64_t* count) {
     *count = std::stoll(digits);
     return true;
 }
-
-// A Life 1.06 file of the cells in the temporary directory, removed when this goes.
-class PatternFile {
-  public:
-    explicit PatternFile(const Cells& cells) {
-        std::string name =
-            (std::filesystem::temp_directory_path() / "marovine_bench_XXXXXX.lif").string();
-        const int fd = mkstemps(name.data(), 4);
-        if (fd < 0)
-            return;
-        FILE* file = fdopen(fd, "w");
-        if (!file) {
-            close(fd);
-            unlink(name.c_str());
-            return;
-        }
-        path_ = name;
-        bool written = std::fputs("#Life 1.06\n", file) >= 0;
-        for (auto [x, y] : cells)
-            written = written && std::fprintf(file, "%d %d\n", x, y) > 0;
-        written = std::fclose(file) == 0 && written;
-        if (!written) {
-            unlink(path_.c_str());
-            path_.clear();
-        }
-    }
-    ~PatternFile() {
-        if (!path_.empty())
-            unlink(path_.c_str());
-    }
-    PatternFile(const PatternFile&) = delete;
-    PatternFile& operator=(const PatternFile&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 } // namespace
 
@@ -108,53 +72,75 @@ BgollyTimes parseBgollyOutput(const std::string& output, int64_t generations) {
     return times;
 }
 
-QuickLifeResult measureQuickLife(const std::string& bgolly, const Cells& cells, int64_t generations,
-                                 int runs) {
-    QuickLifeResult result;
-    const PatternFile file(cells);
-    if (file.path().empty()) {
-        result.error = "could not write a temporary pattern file";
-        return result;
+QuickLife::QuickLife(std::string bgolly, const Cells& cells) : bgolly_(std::move(bgolly)) {
+    std::string name =
+        (std::filesystem::temp_directory_path() / "marovine_bench_XXXXXX.lif").string();
+    const int fd = mkstemps(name.data(), 4);
+    if (fd < 0)
+        return;
+    FILE* file = fdopen(fd, "w");
+    if (!file) {
+        close(fd);
+        unlink(name.c_str());
+        return;
     }
-    const std::vector<std::string> common{
+    bool written = std::fputs("#Life 1.06\n", file) >= 0;
+    for (auto [x, y] : cells)
+        written = written && std::fprintf(file, "%d %d\n", x, y) > 0;
+    written = std::fclose(file) == 0 && written;
+    if (written)
+        file_ = name;
+    else
+        unlink(name.c_str());
+}
+
+QuickLife::~QuickLife() {
+    if (!file_.empty())
+        unlink(file_.c_str());
+}
+
+std::optional<BgollyTimes> QuickLife::run(int64_t generations, bool quiet, std::string* error) {
+    if (file_.empty()) {
+        *error = "could not write a temporary pattern file";
+        return std::nullopt;
+    }
+    std::vector<std::string> arguments{
         "-a", "QuickLife", "-r", "B3/S23", "-b", "-m", std::to_string(generations)};
-    auto run = [&](bool quiet, BgollyTimes* times) {
-        std::vector<std::string> arguments = common;
-        if (quiet)
-            arguments.push_back("-q");
-        arguments.push_back(file.path());
-        const ProcessResult process = runProgram(bgolly, arguments);
-        if (!process.started) {
-            result.error = "could not start " + bgolly;
-            return false;
-        }
-        if (process.exitCode != 0) {
-            result.error = "bgolly exited with status " + std::to_string(process.exitCode) + ": " +
-                           process.output;
-            return false;
-        }
-        *times = parseBgollyOutput(process.output, generations);
-        if (!times->ok) {
-            result.error = times->error + ":\n" + process.output;
-            return false;
-        }
-        return true;
-    };
-    for (int i = 0; i < runs; ++i) {
-        BgollyTimes times;
-        if (!run(true, &times))
-            return result;
-        result.msPerGeneration.push_back(1e3 * (times.finishedAt - times.loadedAt) /
-                                         static_cast<double>(generations));
+    if (quiet)
+        arguments.push_back("-q");
+    arguments.push_back(file_);
+    const ProcessResult process = runProgram(bgolly_, arguments);
+    if (!process.started) {
+        *error = "could not start " + bgolly_;
+        return std::nullopt;
     }
-    BgollyTimes counted;
-    if (!run(false, &counted))
-        return result;
-    if (counted.population < 0) {
-        result.error = "bgolly printed no population at generation " + std::to_string(generations);
-        return result;
+    if (process.exitCode != 0) {
+        *error =
+            "bgolly exited with status " + std::to_string(process.exitCode) + ": " + process.output;
+        return std::nullopt;
     }
-    result.population = counted.population;
-    result.ok = true;
-    return result;
+    BgollyTimes times = parseBgollyOutput(process.output, generations);
+    if (!times.ok) {
+        *error = times.error + ":\n" + process.output;
+        return std::nullopt;
+    }
+    return times;
+}
+
+std::optional<double> QuickLife::msPerGeneration(int64_t generations, std::string* error) {
+    const std::optional<BgollyTimes> times = run(generations, true, error);
+    if (!times)
+        return std::nullopt;
+    return 1e3 * (times->finishedAt - times->loadedAt) / static_cast<double>(generations);
+}
+
+std::optional<int64_t> QuickLife::population(int64_t generations, std::string* error) {
+    const std::optional<BgollyTimes> times = run(generations, false, error);
+    if (!times)
+        return std::nullopt;
+    if (times->population < 0) {
+        *error = "bgolly printed no population at generation " + std::to_string(generations);
+        return std::nullopt;
+    }
+    return times->population;
 }

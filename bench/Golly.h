@@ -4,6 +4,7 @@
 #include "bench/BenchWorld.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,25 @@ struct BgollyTimes {
 
 BgollyTimes parseBgollyOutput(const std::string& output, int64_t generations);
 
-struct QuickLifeResult {
-    bool ok = false;
-    std::string error;
-    std::vector<double> msPerGeneration; // one per timed run
-    int64_t population = -1;             // after the generations, from an untimed run
-};
+// QuickLife on one pattern, run as often as asked; the pattern is written
+// once, as a Life 1.06 file in the temporary directory, removed when this goes.
+class QuickLife {
+  public:
+    QuickLife(std::string bgolly, const Cells& cells);
+    ~QuickLife();
+    QuickLife(const QuickLife&) = delete;
+    QuickLife& operator=(const QuickLife&) = delete;
 
-// Runs QuickLife on these cells for `generations` generations: `runs` timed
-// runs with -q (counting the population between stretches would be timed
-// too), then one run that prints the final population.
-QuickLifeResult measureQuickLife(const std::string& bgolly, const Cells& cells, int64_t generations,
-                                 int runs);
+    // One run of `generations` generations with -q (counting the population
+    // between stretches would be timed too): ms per generation. Empty, with
+    // the error, when bgolly could not say.
+    std::optional<double> msPerGeneration(int64_t generations, std::string* error);
+    // One run that prints the final population.
+    std::optional<int64_t> population(int64_t generations, std::string* error);
+
+  private:
+    std::optional<BgollyTimes> run(int64_t generations, bool quiet, std::string* error);
+
+    std::string bgolly_;
+    std::string file_; // empty when it could not be written
+};

@@ -1,61 +1,77 @@
-// Golly's QuickLife on the worlds run for many generations, populations
-// compared before times are.
+// The worlds run for many generations, each beside Golly's QuickLife: in
+// rounds of one run of ours and one of QuickLife's right after it, so that
+// every ratio is of two runs that met the same machine, and its median is
+// taken over the rounds. Populations are compared before times are.
 #include "bench/Golly.h"
 #include "bench/Process.h"
 #include "bench/Sections.h"
 #include "bench/SparseWorlds.h"
 
 #include <cstdio>
+#include <memory>
 
 void gollySection(Bench& bench) {
     const std::string bgolly = findOnPath("bgolly");
-    std::printf("\n== Golly's QuickLife (bgolly) on the same worlds ==\n");
-    if (bgolly.empty()) {
+    std::printf("\n== Worlds run for many generations, beside Golly's QuickLife (bgolly), in "
+                "alternation ==\n");
+    if (bgolly.empty())
         std::printf("bgolly is not on the PATH: no QuickLife comparison (Debian's golly package "
                     "has it)\n");
-        return;
-    }
     Results& results = bench.results;
-    measureSoupGenerations(bench);
-    measureSparse(bench);
-    struct Case {
-        const char* name;
-        const Cells* cells;
-        int generations;
-        double ours;
-        std::size_t ourPopulation;
-        std::optional<double>* quickLife;
-    };
-    std::vector<Case> cases{{"soup(10^6)", &bench.soup(1000000), kSoupGenerations,
-                             *results.soupMsPerGeneration, results.soupPopulation,
-                             &results.quickLifeSoupMs}};
-    for (SparseRun& run : *results.sparse)
-        cases.push_back({run.name.c_str(), &run.cells, run.generations, run.msPerGeneration,
-                         run.cellsAfter, &run.quickLifeMs});
-    std::printf("%-11s %6s %13s %13s %8s %12s %12s\n", "world", "gens", "ours ms/gen", "QL ms/gen",
-                "ours/QL", "ours cells", "QL cells");
-    for (const Case& c : cases) {
-        const QuickLifeResult ql =
-            measureQuickLife(bgolly, *c.cells, c.generations, bench.repetitions(c.cells->size()));
-        if (!ql.ok) {
-            bench.problem(std::string("bgolly on ") + c.name + ": " + ql.error);
-            continue;
+    results.longRuns = longRuns(bench);
+    std::printf("%-11s %6s %12s %12s %8s %13s %10s %11s %11s\n", "world", "gens", "ours ms/gen",
+                "QL ms/gen", "ours/QL", "ns/live cell", "mean cells", "ours cells", "QL cells");
+    for (LongRun& run : results.longRuns) {
+        std::unique_ptr<QuickLife> quickLife;
+        if (!bgolly.empty())
+            quickLife = std::make_unique<QuickLife>(bgolly, run.cells);
+        std::string error;
+        for (int r = 0; r < bench.repetitions(run.cells.size()); ++r) {
+            run.oursMs.push_back(oursMsPerGeneration(bench, run));
+            if (!quickLife)
+                continue;
+            const std::optional<double> theirs =
+                quickLife->msPerGeneration(run.generations, &error);
+            if (!theirs) {
+                bench.problem("bgolly on " + run.name + ": " + error);
+                quickLife.reset();
+                continue;
+            }
+            run.quickLifeMs.push_back(*theirs);
+            run.ratios.push_back(run.oursMs.back() / *theirs);
         }
-        const double theirs = median(ql.msPerGeneration);
-        std::printf("%-11s %6d %13.4f %13.4f %8.1f %12zu %12lld\n", c.name, c.generations, c.ours,
-                    theirs, c.ours / theirs, c.ourPopulation,
-                    static_cast<long long>(ql.population));
+        std::optional<int64_t> theirCells;
+        if (quickLife) {
+            theirCells = quickLife->population(run.generations, &error);
+            if (!theirCells)
+                bench.problem("bgolly on " + run.name + ": " + error);
+        }
         // Times of different results are no comparison.
-        if (ql.population == static_cast<int64_t>(c.ourPopulation))
-            *c.quickLife = theirs;
+        if (theirCells && *theirCells != static_cast<int64_t>(run.cellsAfter)) {
+            bench.problem("POPULATION MISMATCH on " + run.name + " at generation " +
+                          std::to_string(run.generations) + ": ours " +
+                          std::to_string(run.cellsAfter) + ", QuickLife " +
+                          std::to_string(*theirCells));
+            run.quickLifeMs.clear();
+            run.ratios.clear();
+        }
+        const bool compared = !run.ratios.empty();
+        std::printf("%-11s %6d %12.4f", run.name.c_str(), run.generations, median(run.oursMs));
+        if (compared)
+            std::printf(" %12.4f %8.2f", median(run.quickLifeMs), median(run.ratios));
         else
-            bench.problem(std::string("POPULATION MISMATCH on ") + c.name + " at generation " +
-                          std::to_string(c.generations) + ": ours " +
-                          std::to_string(c.ourPopulation) + ", QuickLife " +
-                          std::to_string(ql.population));
+            std::printf(" %12s %8s", "-", "-");
+        std::printf(" %13.1f %10.0f %11zu", run.nsPerLiveCell(), run.meanCells, run.cellsAfter);
+        if (theirCells)
+            std::printf(" %11lld\n", static_cast<long long>(*theirCells));
+        else
+            std::printf(" %11s\n", "-");
     }
-    std::printf("(%s -a QuickLife -r B3/S23 -b -q -m GENS on a Life 1.06 file; its time from the "
-                "timestamp after loading to the one after the run; populations from one more run "
-                "without -q)\n",
-                bgolly.c_str());
+    std::printf("(each round: one run of ours from the first generation, the list built untimed, "
+                "then one of %s -a QuickLife -r B3/S23 -b -q -m GENS on a Life 1.06 file, its "
+                "time from the timestamp after loading to the one after the run; ms/gen: "
+                "medians over the rounds; ours/QL: the median of the rounds' ratios; ns/live "
+                "cell: ours over the mean population of the generations stepped; QuickLife's "
+                "population from one more run without -q)\n",
+                bgolly.empty() ? "bgolly" : bgolly.c_str());
 }

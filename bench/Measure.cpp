@@ -78,6 +78,12 @@ double Row::walks() const {
     return median(ratios);
 }
 
+void Row::add(const Row& round) {
+    walkNs.insert(walkNs.end(), round.walkNs.begin(), round.walkNs.end());
+    costNs.insert(costNs.end(), round.costNs.begin(), round.costNs.end());
+    cellsAfter = round.cellsAfter;
+}
+
 Row measureStep(const Cells& cells, const Rule& rule, int reps, void (*step)(ConwayLG_t*)) {
     Row row;
     World world;

@@ -37,6 +37,8 @@ struct Row {
     double cost() const { return median(costNs); }
     // The median over repetitions of the cost over the walk measured just before it.
     double walks() const;
+    // Another round's repetitions joined to these.
+    void add(const Row& round);
 };
 
 struct Rule {

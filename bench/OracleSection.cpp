@@ -1,4 +1,5 @@
-// The step beside the designed walks it must agree with, cell for cell.
+// The step beside the designed walks it must agree with: the same cells, in
+// whatever order the step lays them out.
 #include "bench/Sections.h"
 
 #include "life/ConwayLG_oracle.h"
@@ -13,7 +14,8 @@ void oracleSection(Bench& bench) {
     setList(&designed.w, cells);
     ConwayLG_step(&engine.w);
     ConwayLG_oracleStep(&designed.w);
-    if (listOf(engine.w) != listOf(designed.w))
+    const bool same = !multisetDifference(listOf(engine.w), listOf(designed.w));
+    if (!same)
         bench.problem("ConwayLG_step and ConwayLG_oracleStep disagree on soup(10^3)");
 
     const Row fast = measureStep(cells, kClassic, bench.repetitions(n));
@@ -24,6 +26,5 @@ void oracleSection(Bench& bench) {
                 fast.walks());
     std::printf("%-18s %12.2f %13.1f %9.0f\n", "oracle", slow.walk(), slow.cost(), slow.walks());
     std::printf("speed-up of the step over the designed walks: %.0f times%s\n",
-                slow.cost() / fast.cost(),
-                listOf(engine.w) == listOf(designed.w) ? " (same cells in the same order)" : "");
+                slow.cost() / fast.cost(), same ? " (the same cells)" : "");
 }

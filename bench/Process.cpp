@@ -89,5 +89,7 @@ ProcessResult runProgram(const std::string& path, const std::vector<std::string>
     while (waited < 0 && errno == EINTR);
     if (waited == pid && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
+    else if (waited == pid && WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
     return result;
 }

@@ -12,6 +12,7 @@ std::string findOnPath(const std::string& name);
 struct ProcessResult {
     bool started = false;
     int exitCode = -1;  // -1 when the program did not exit normally
+    int signal = 0;     // the signal that ended it, if one did
     std::string output; // standard output and, unless left apart, standard error
 };
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <string_view>
 
+void checkSection(Bench& bench);
 void stepSection(Bench& bench);
 void tickSection(Bench& bench);
 void rulesSection(Bench& bench);
@@ -14,6 +15,10 @@ void oracleSection(Bench& bench);
 void gollySection(Bench& bench);
 void factorSection(Bench& bench);
 void memorySection(Bench& bench);
+
+// The check section's own process: its table and a line of figures.
+// Returns the exit status.
+int checkChild(Bench& bench);
 
 // The factor section's own process, at the options' factor: its table's
 // rows and a line of figures. Returns the exit status.
@@ -24,7 +29,8 @@ struct Section {
     void (*run)(Bench&);
 };
 
-inline constexpr std::array<Section, 7> kSections{{{"step", stepSection},
+inline constexpr std::array<Section, 8> kSections{{{"check", checkSection},
+                                                   {"step", stepSection},
                                                    {"tick", tickSection},
                                                    {"factor", factorSection},
                                                    {"rules", rulesSection},

@@ -11,8 +11,31 @@ namespace {
 // that needs no peer.
 constexpr std::size_t kAcornCells = 633;
 
-std::vector<SparseRun> sparseWorlds(Bench& bench) {
-    std::vector<SparseRun> runs;
+// The population of each generation stepped, in a run of its own: a walk in
+// the timed runs would be timed too.
+void countPopulations(LongRun& run) {
+    World world;
+    setList(&world.w, run.cells);
+    double stepped = 0;
+    for (int g = 0; g < run.generations; ++g) {
+        stepped += static_cast<double>(walk(world.w).cells);
+        ConwayLG_step(&world.w);
+    }
+    run.meanCells = stepped / run.generations;
+}
+
+} // namespace
+
+std::vector<LongRun> longRuns(Bench& bench) {
+    std::vector<LongRun> runs;
+    LongRun soup;
+    soup.key = "soup";
+    soup.name = soup.what = "soup(10^6)";
+    soup.cells = bench.soup(1000000);
+    soup.generations = kSoupGenerations;
+    countPopulations(soup);
+    runs.push_back(std::move(soup));
+
     const std::filesystem::path library = kGollyLifePatterns;
     const bool installed = std::filesystem::is_directory(library);
     if (!installed)
@@ -20,7 +43,8 @@ std::vector<SparseRun> sparseWorlds(Bench& bench) {
                     "package has them)\n",
                     kGollyLifePatterns);
     for (const SparseWorld& world : kSparseWorlds) {
-        SparseRun run;
+        LongRun run;
+        run.key = world.key;
         run.name = world.name;
         run.what = world.what;
         run.generations = world.generations;
@@ -38,61 +62,23 @@ std::vector<SparseRun> sparseWorlds(Bench& bench) {
             }
             run.cells = std::move(pattern.cells);
         }
+        countPopulations(run);
         runs.push_back(std::move(run));
     }
     return runs;
 }
 
-} // namespace
-
-void measureSoupGenerations(Bench& bench) {
-    Results& results = bench.results;
-    if (results.soupMsPerGeneration)
-        return;
-    const Cells& cells = bench.soup(1000000);
+double oursMsPerGeneration(Bench& bench, LongRun& run) {
     World world;
-    std::vector<double> ms;
-    for (int r = 0; r < bench.repetitions(cells.size()); ++r) {
-        setList(&world.w, cells);
-        const auto start = Clock::now();
-        for (int g = 0; g < kSoupGenerations; ++g)
-            ConwayLG_step(&world.w);
-        ms.push_back(1e3 * secondsSince(start) / kSoupGenerations);
-        results.soupPopulation = walk(world.w).cells;
-    }
-    results.soupMsPerGeneration = median(ms);
-}
-
-void measureSparse(Bench& bench) {
-    if (bench.results.sparse)
-        return;
-    std::vector<SparseRun> runs = sparseWorlds(bench);
-    for (SparseRun& run : runs) {
-        World world;
-        std::vector<double> ms;
-        for (int r = 0; r < bench.repetitions(run.cells.size()); ++r) {
-            setList(&world.w, run.cells);
-            const auto start = Clock::now();
-            for (int g = 0; g < run.generations; ++g)
-                ConwayLG_step(&world.w);
-            ms.push_back(1e3 * secondsSince(start) / run.generations);
-            run.cellsAfter = walk(world.w).cells;
-            if (run.expectedCells && run.cellsAfter != run.expectedCells)
-                bench.problem("the " + run.what + " has " + std::to_string(run.cellsAfter) +
-                              " cells at generation " + std::to_string(run.generations) + ", not " +
-                              std::to_string(run.expectedCells));
-        }
-        run.msPerGeneration = median(ms);
-        // The population of each generation stepped, in a run of its own:
-        // a walk in the timed runs would be timed too.
-        setList(&world.w, run.cells);
-        double stepped = 0;
-        for (int g = 0; g < run.generations; ++g) {
-            stepped += static_cast<double>(walk(world.w).cells);
-            ConwayLG_step(&world.w);
-        }
-        run.meanCells = stepped / run.generations;
-        run.nsPerLiveCell = 1e6 * run.msPerGeneration / run.meanCells;
-    }
-    bench.results.sparse = std::move(runs);
+    setList(&world.w, run.cells);
+    const auto start = Clock::now();
+    for (int g = 0; g < run.generations; ++g)
+        ConwayLG_step(&world.w);
+    const double ms = 1e3 * secondsSince(start) / run.generations;
+    run.cellsAfter = walk(world.w).cells;
+    if (run.expectedCells && run.cellsAfter != run.expectedCells)
+        bench.problem("the " + run.what + " has " + std::to_string(run.cellsAfter) +
+                      " cells at generation " + std::to_string(run.generations) + ", not " +
+                      std::to_string(run.expectedCells));
+    return ms;
 }

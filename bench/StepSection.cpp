@@ -1,19 +1,39 @@
-// The walk, the first step of a fresh soup, steps in a row, the floor of
-// the data model, and the worlds run for many generations.
+// The walk, the first step of a fresh soup, steps in a row, and the floor of
+// the data model.
 #include "bench/Sections.h"
-#include "bench/SparseWorlds.h"
 
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+
+int consecutiveRepetitions(const Bench& bench, int n) {
+    return bench.repetitions(n) / 2 + 1;
+}
+
+} // namespace
 
 void stepSection(Bench& bench) {
     Results& results = bench.results;
     const std::vector<int>& sizes = bench.options.sizes;
-    std::vector<std::pair<int, Row>> rowOrder;
-    for (int n : sizes) {
-        results.step[n] = measureStep(bench.soup(n), kClassic, bench.repetitions(n));
-        if (n == 10000 || n == 1000000)
-            rowOrder.emplace_back(n,
-                                  measureStep(bench.soup(n, true), kClassic, bench.repetitions(n)));
+    std::map<int, Row> rowOrder;
+    // In rounds, each measuring every size once, so that the figures of one
+    // size are spread over the section as those of the others are, and a
+    // spell in which the machine runs slow touches them all alike.
+    int rounds = 0;
+    for (int n : sizes)
+        rounds = std::max(rounds, bench.repetitions(n));
+    for (int r = 0; r < rounds; ++r) {
+        for (int n : sizes) {
+            if (r >= bench.repetitions(n))
+                continue;
+            results.step[n].add(measureStep(bench.soup(n), kClassic, 1));
+            if (n == 10000 || n == 1000000)
+                rowOrder[n].add(measureStep(bench.soup(n, true), kClassic, 1));
+        }
+        for (int n : {10000, 1000000})
+            if (bench.options.measures(n) && r < consecutiveRepetitions(bench, n))
+                results.consecutive[n].add(measureConsecutive(bench.soup(n), 1, kSoupGenerations));
     }
 
     std::printf("\n== Walk: one pass along the list of soup(N), random order ==\n");
@@ -37,13 +57,8 @@ void stepSection(Bench& bench) {
                 kSoupGenerations + 1);
     std::printf("%9s  %-8s %12s %13s %9s %12s\n", "cells", "order", "walk ns/cell", "step ns/cell",
                 "walks", "cells after");
-    for (int n : {10000, 1000000}) {
-        if (!bench.options.measures(n))
-            continue;
-        results.consecutive[n] =
-            measureConsecutive(bench.soup(n), bench.repetitions(n) / 2 + 1, kSoupGenerations);
-        printStepRow(sizeName(n), "random", results.consecutive.at(n));
-    }
+    for (const auto& [n, row] : results.consecutive)
+        printStepRow(sizeName(n), "random", row);
     std::printf("(ns per cell of the list stepped, medians over the generations and "
                 "repetitions)\n");
 
@@ -72,20 +87,4 @@ void stepSection(Bench& bench) {
                         median(ratios));
         }
     }
-
-    measureSoupGenerations(bench);
-    measureSparse(bench);
-    std::printf("\nsoup(10^6), %d generations in a row: %.2f ms per generation, %zu cells after\n",
-                kSoupGenerations, *results.soupMsPerGeneration, results.soupPopulation);
-    for (const SparseRun& run : *results.sparse)
-        std::printf("%s to generation %d: %.1f us per generation, %.1f ms in all\n",
-                    run.what.c_str(), run.generations, 1e3 * run.msPerGeneration,
-                    run.msPerGeneration * run.generations);
-    std::printf("per live cell, over the mean population of the generations stepped:");
-    for (std::size_t i = 0; i < results.sparse->size(); ++i) {
-        const SparseRun& run = (*results.sparse)[i];
-        std::printf("%s %s %.1f ns (%.0f cells)", i ? "," : "", run.what.c_str(), run.nsPerLiveCell,
-                    run.meanCells);
-    }
-    std::printf("\n");
 }

@@ -1,86 +1,67 @@
-// The goals beside what this run measured of them.
+// The goals beside what this run measured of them, and the same figures on
+// one line for a comparison of runs (Compare.h).
+#include "bench/Compare.h"
+#include "bench/Goals.h"
 #include "bench/Sections.h"
-#include "bench/SparseWorlds.h"
 
 #include <cstdio>
 
 namespace {
 
-void summaryLine(const std::string& what, std::optional<double> value, const char* unit,
-                 double goal, const char* goalText) {
-    char measured[64] = "not measured";
-    if (value)
-        std::snprintf(measured, sizeof measured, "%.2f %s", *value, unit);
-    std::printf("%-40s %-24s %-22s %s\n", what.c_str(), measured, goalText,
-                !value ? "" : (*value <= goal ? "met" : "missed"));
+std::string keyOf(int n) {
+    return n == 1000000 ? "1e6" : n == 10000 ? "1e4" : std::to_string(n);
 }
 
-std::optional<double> walksOf(const std::map<int, Row>& rows, int n) {
-    auto it = rows.find(n);
-    return it == rows.end() ? std::nullopt : std::optional(it->second.walks());
+// A dense figure in walks, with its ns a cell and its walk's beside it.
+void addRow(Figures& figures, const std::string& key, const Row& row) {
+    figures[key] = row.walks();
+    figures[key + "_ns"] = row.cost();
+    figures[key + "_walk_ns"] = row.walk();
 }
 
-std::optional<double> tickWalks(const Results& results, int n, double scale) {
-    auto it = results.tick.find({n, scale});
-    return it == results.tick.end() ? std::nullopt : std::optional(it->second.walks());
-}
-
-std::optional<double> ratio(std::optional<double> ours, std::optional<double> theirs) {
-    if (!ours || !theirs)
-        return std::nullopt;
-    return *ours / *theirs;
-}
-
-const SparseRun* sparseRun(const Results& results, const std::string& name) {
-    if (results.sparse)
-        for (const SparseRun& run : *results.sparse)
-            if (run.name == name)
-                return &run;
-    return nullptr;
+Figures measured(const Results& results) {
+    Figures figures;
+    for (int n : {10000, 1000000}) {
+        if (const auto it = results.consecutive.find(n); it != results.consecutive.end())
+            addRow(figures, "inrow_" + keyOf(n), it->second);
+        if (const auto it = results.step.find(n); it != results.step.end())
+            addRow(figures, "first_" + keyOf(n), it->second);
+        for (double scale : {10.0, 0.3})
+            if (const auto it = results.tick.find({n, scale}); it != results.tick.end())
+                addRow(figures, "tick_" + keyOf(n) + (scale > 1 ? "_10" : "_0.3"), it->second);
+    }
+    for (const LongRun& run : results.longRuns) {
+        figures["ours_ms_" + run.key] = median(run.oursMs);
+        if (!run.ratios.empty()) {
+            figures["ql_ms_" + run.key] = median(run.quickLifeMs);
+            figures[run.key + "_ql"] = median(run.ratios);
+        }
+    }
+    if (results.peakBytesPerCell)
+        figures["peak"] = *results.peakBytesPerCell;
+    if (results.settledRatio)
+        figures["settled"] = *results.settledRatio;
+    return figures;
 }
 
 } // namespace
 
 void summary(const Bench& bench) {
-    const Results& results = bench.results;
+    const Figures figures = measured(bench.results);
     std::printf("\n== Summary of the goals ==\n");
-    std::printf("%-40s %-24s %-22s\n", "", "measured", "goal");
-    summaryLine("steps in a row at 10^6", walksOf(results.consecutive, 1000000), "walks", 4,
-                "at most 4 walks");
-    summaryLine("steps in a row at 10^4", walksOf(results.consecutive, 10000), "walks", 6,
-                "at most 6 walks");
-    summaryLine("first step at 10^6", walksOf(results.step, 1000000), "walks", 6,
-                "at most 6 walks");
-    summaryLine("first step at 10^4", walksOf(results.step, 10000), "walks", 8, "at most 8 walks");
-    summaryLine("tick at 10^6, scale 10", tickWalks(results, 1000000, 10.0), "walks", 8,
-                "at most 8 walks");
-    summaryLine("tick at 10^6, scale 0.3", tickWalks(results, 1000000, 0.3), "walks", 8,
-                "at most 8 walks");
-    summaryLine("tick at 10^4, scale 10", tickWalks(results, 10000, 10.0), "walks", 12,
-                "at most 12 walks");
-    summaryLine("tick at 10^4, scale 0.3", tickWalks(results, 10000, 0.3), "walks", 12,
-                "at most 12 walks");
-    for (const SparseWorld& world : kSparseWorlds) {
-        const SparseRun* run = sparseRun(results, world.name);
-        summaryLine(std::string(world.what) + " to " + std::to_string(world.generations) +
-                        " / QuickLife",
-                    run ? ratio(run->msPerGeneration, run->quickLifeMs) : std::nullopt, "x", 3,
-                    "within 3x");
+    std::printf("%-40s %-24s %-26s %-22s\n", "", "measured", "goal", "moonshot");
+    for (const Goal& goal : kGoals) {
+        const auto it = figures.find(std::string(goal.key));
+        char value[64] = "not measured";
+        if (it != figures.end())
+            std::snprintf(value, sizeof value, "%.2f %.*s", it->second,
+                          static_cast<int>(goal.unit.size()), goal.unit.data());
+        std::printf("%-40.*s %-24s %-26s %-22s %.*s\n", static_cast<int>(goal.what.size()),
+                    goal.what.data(), value, goalText(goal).c_str(), moonshotText(goal).c_str(),
+                    it == figures.end() ? 0 : static_cast<int>(verdict(goal, it->second).size()),
+                    it == figures.end() ? "" : verdict(goal, it->second).data());
     }
-    const SparseRun* acorn = sparseRun(results, kSparseWorlds[0].name);
-    // A cell of a sparse world against one of a dense soup, both stepped in a row.
-    const auto dense = results.consecutive.find(10000);
-    summaryLine("acorn per cell / soup(10^4) in a row",
-                acorn && dense != results.consecutive.end()
-                    ? std::optional(acorn->nsPerLiveCell / dense->second.cost())
-                    : std::nullopt,
-                "x", 1.5, "within 1.5x");
-    summaryLine("peak of a 10^6 step", results.peakBytesPerCell, "bytes/cell", 28,
-                "at most 28 bytes/cell");
-    summaryLine("after the soup died down, beyond 2 MiB", results.settledRatio, "bytes/cell", 48,
-                "at most 48 bytes/live cell");
-    const std::optional<double> soup = ratio(results.soupMsPerGeneration, results.quickLifeSoupMs);
-    if (soup)
-        std::printf("%-40s %.2f x (a figure, not a goal)\n",
-                    "soup(10^6) per generation / QuickLife", *soup);
+    std::printf("(the ratios to QuickLife: the median over rounds of one run of ours and one of "
+                "QuickLife's right after it)\n");
+    std::printf("%s\n", summaryLine(figures).c_str());
 }

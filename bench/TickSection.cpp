@@ -3,7 +3,9 @@
 #include "bench/BenchWindow.h"
 #include "bench/Sections.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 void tickSection(Bench& bench) {
     BenchWindow window;
@@ -14,16 +16,31 @@ void tickSection(Bench& bench) {
     std::printf("%9s %6s %12s %10s %12s %9s %12s %11s\n", "cells", "scale", "walk ns/cell",
                 "ms/tick", "tick ns/cell", "walks", "cells after", "on picture");
     int ticks = 0, paints = 0;
+    // In rounds, as the steps are measured, so that a slow spell of the
+    // machine touches every size and scale alike.
+    int rounds = 0;
+    for (int n : options.sizes)
+        rounds = std::max(rounds, bench.repetitions(n) * options.repeat);
+    std::map<std::pair<int, double>, double> onPicture; // under the view of that scale
+    for (int r = 0; r < rounds; ++r) {
+        for (int n : options.sizes) {
+            for (double scale : {10.0, 0.3}) {
+                if (r >= bench.repetitions(n) * options.repeat)
+                    continue;
+                bench.results.tick[{n, scale}].add(
+                    measureTick(bench, window, bench.soup(n), scale, 1, &paints));
+                if (r == 0)
+                    onPicture[{n, scale}] = shareOnPicture(window.form(), bench.soup(n));
+            }
+        }
+    }
     for (int n : options.sizes) {
         for (double scale : {10.0, 0.3}) {
-            const Row row = measureTick(bench, window, bench.soup(n), scale,
-                                        bench.repetitions(n) * options.repeat, &paints);
+            const Row& row = bench.results.tick.at({n, scale});
             ticks += static_cast<int>(row.costNs.size());
-            bench.results.tick[{n, scale}] = row;
             std::printf("%9s %6.1f %12.2f %10.3f %12.1f %9.2f %12zu %10.1f%%\n",
                         sizeName(n).c_str(), scale, row.walk(), row.cost() * n * 1e-6, row.cost(),
-                        row.walks(), row.cellsAfter,
-                        100 * shareOnPicture(window.form(), bench.soup(n)));
+                        row.walks(), row.cellsAfter, 100 * onPicture.at({n, scale}));
         }
     }
     for (int n : {10000, 1000000}) {

@@ -2,6 +2,7 @@
 // the very list it then steps or draws, measured in the same process right
 // before it, so the figures hold on a noisy shared machine.
 #include "bench/Bench.h"
+#include "bench/Compare.h"
 #include "bench/MemoryChild.h"
 #include "bench/Sections.h"
 
@@ -25,8 +26,13 @@ int main(int argc, char** argv) {
         usage(stderr, names);
         return 2;
     }
+    if (!options.before.empty())
+        return compareBuilds(
+            {options.before, options.after, options.runs, options.core, options.passOn});
     Bench bench(std::move(options));
     try {
+        if (bench.options.checkChild)
+            return checkChild(bench);
         if (bench.options.memoryChild)
             return memoryChild(bench.options);
         if (bench.options.factorChild)

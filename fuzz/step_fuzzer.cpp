@@ -1,19 +1,39 @@
 // Holds the engine's step to the designed list walks on worlds decoded from
-// the fuzzer's bytes, cell by cell and in order, after every generation.
+// the fuzzer's bytes, after every generation. The step may lay the next
+// generation out in any order, so the two lists are compared as multisets:
+// each position as often as the designed walks give it. The list operations
+// that build and edit the worlds keep their designed order, and that is
+// checked after each of them.
 //
 // Input, read front to back (missing bytes read as zero):
-//   1 byte   generations - 1 in the low two bits
+//   1 byte   generations - 1 in the low two bits; bit 7 gives the anchor
+//            bytes below the meaning of their upper bits
 //   1 byte   range: a byte b below 0x80 gives b & 3 (half of all bytes take
 //            the quick small ranges); below 0xC7, b - 0x80 (0 to 70);
 //            otherwise the next 4 bytes (little-endian int32 v) give the
 //            negative range v or ~v
 //   4 times  surviveMin, surviveMax, birthMin, birthMax: a byte b below 0xF0
 //            is b - 16; otherwise the next 4 bytes are the int32
-//   3 bytes per cell, up to 64 cells: anchors, x offset, y offset. Anchor bits
-//            (x in bits 0-1, y in bits 2-3): 0 the origin plus the offset as
-//            int8; 1 the upper limit minus the offset; 2 the lower limit plus
-//            the offset; 3 the previous cell plus the offset as int8, wrapping
-//            round the ends. A position already taken is skipped.
+//   3 bytes per entry, up to 64 cells and edits: anchors, x offset, y offset. Anchor
+//            bits (x in bits 0-1, y in bits 2-3): 0 the origin plus the
+//            offset as int8; 1 the upper limit minus the offset; 2 the lower
+//            limit plus the offset; 3 the previous entry plus the offset as
+//            int8, wrapping round the ends. Each entry is a cell of the
+//            starting list, in order from the head; a position already in
+//            its list is skipped. With bit 7 of the first byte, the upper
+//            anchor bits say more:
+//              bit 4  a twin: the cell is kept even where its position is
+//                     taken (ConwayLG_add never looks)
+//              bit 5  the cell goes to a second list, copied onto the front
+//                     of the first once all are read (ConwayLG_copyFrom
+//                     into a world that has cells, so positions repeat)
+//              bit 6  not a cell of the start but an edit between two
+//                     generations: a click, as the window's pointer makes
+//                     it (the first cell there removed, or a cell added
+//                     where there is none), or with bit 4 an add whatever
+//                     is there
+//              bit 7  of an edit: one generation later than the edit
+//                     before it; the first edit comes after generation 1
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
 
@@ -30,7 +50,7 @@ namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-constexpr size_t kMaxCells = 64;
+constexpr size_t kMaxEntries = 64;
 constexpr int32_t kMaxRange = 70;
 // What the designed step may spend on one input, all generations together:
 // list visits, and positions examined (each costs any step some work). Wide
@@ -44,7 +64,7 @@ struct Rule {
 
 struct Position {
     int32_t x, y;
-    bool operator==(const Position&) const = default;
+    auto operator<=>(const Position&) const = default;
 };
 
 class Bytes {
@@ -177,52 +197,197 @@ void printCells(const char* name, const std::vector<Position>& cells) {
     std::fprintf(stderr, "%s}\n", cells.size() > kShown ? ", ..." : "");
 }
 
-struct Difference {
-    const char* what = nullptr;
-    size_t at = 0; // list index
+// An edit between two generations, made to both worlds.
+struct Edit {
+    Position p;
+    bool twin; // an add whatever is there, rather than a click
+    int after; // the generation it follows
 };
 
-[[noreturn]] void fail(const Difference& d, const Rule& rule, const std::vector<Position>& start,
-                       int generation, int generations, const ConwayLG_t* engine,
-                       const std::vector<Position>& designed) {
-    std::fprintf(stderr,
-                 "\nstep differs from the designed one: %s at cell %zu, generation %d of %d\n",
-                 d.what, d.at, generation, generations);
+// What the bytes build: the list from the head, a second list copied onto
+// its front, the edits in order.
+struct Input {
+    std::vector<Position> first, second;
+    std::vector<Edit> edits;
+};
+
+// The list that the designed order of ConwayLG_copyFrom gives.
+std::vector<Position> startList(const Input& input) {
+    std::vector<Position> list(input.second.rbegin(), input.second.rend());
+    list.insert(list.end(), input.first.begin(), input.first.end());
+    return list;
+}
+
+void printInput(const Input& input) {
+    printCells("start", input.first);
+    if (!input.second.empty())
+        printCells("copied onto its front (ConwayLG_copyFrom)", input.second);
+    for (const Edit& e : input.edits)
+        std::fprintf(stderr, "after generation %d: %s {%s, %s}\n", e.after,
+                     e.twin ? "add" : "click", coordinateText(e.p.x).c_str(),
+                     coordinateText(e.p.y).c_str());
+}
+
+[[noreturn]] void failOrder(const char* operation, const Input& input, const Rule& rule,
+                            const std::vector<Position>& expected, const ConwayLG_t* world) {
+    std::fprintf(stderr, "\n%s did not keep its designed order\n", operation);
     std::fprintf(stderr, "rule {%d, %d, %d, %d, %d}\n", rule.range, rule.surviveMin,
                  rule.surviveMax, rule.birthMin, rule.birthMax);
-    printCells("start", start);
+    printInput(input);
+    printCells("expected", expected);
+    printCells("the list", listOf(world));
+    std::abort();
+}
+
+// What differs between the engine's world and the designed one, compared as
+// multisets of positions; empty when nothing does.
+std::string difference(const ConwayLG_t* engine, const std::vector<Position>& designed,
+                       const Rule& rule) {
+    if (engine->range != rule.range || engine->surviveMin != rule.surviveMin ||
+        engine->surviveMax != rule.surviveMax || engine->birthMin != rule.birthMin ||
+        engine->birthMax != rule.birthMax)
+        return "the rule fields changed";
+    for (const ConwayLGCell_t* c = engine->head; c; c = c->next)
+        if (c->dying)
+            return "a cell at {" + coordinateText(c->x) + ", " + coordinateText(c->y) +
+                   "} is left dying";
+    std::vector<Position> ours = listOf(engine), theirs = designed;
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    // The first position, in sorted order, held a different number of times.
+    auto a = ours.begin(), b = theirs.begin();
+    while (a != ours.end() || b != theirs.end()) {
+        const Position p = b == theirs.end() || (a != ours.end() && *a < *b) ? *a : *b;
+        const auto na = std::upper_bound(a, ours.end(), p) - a;
+        const auto nb = std::upper_bound(b, theirs.end(), p) - b;
+        if (na != nb)
+            return "the engine gives {" + coordinateText(p.x) + ", " + coordinateText(p.y) + "} " +
+                   std::to_string(na) + " cells, the designed step " + std::to_string(nb);
+        a += na;
+        b += nb;
+    }
+    return {};
+}
+
+[[noreturn]] void failStep(const std::string& what, const Input& input, const Rule& rule,
+                           int generation, int generations, const ConwayLG_t* engine,
+                           const std::vector<Position>& designed) {
+    std::fprintf(stderr, "\nstep differs from the designed one at generation %d of %d: %s\n",
+                 generation, generations, what.c_str());
+    std::fprintf(stderr, "rule {%d, %d, %d, %d, %d}\n", rule.range, rule.surviveMin,
+                 rule.surviveMax, rule.birthMin, rule.birthMax);
+    printInput(input);
     printCells("engine", listOf(engine));
     printCells("designed", designed);
     std::abort();
 }
 
-void setUp(ConwayLG_t* world, const Rule& rule, const std::vector<Position>& frontToBack) {
+void setRule(ConwayLG_t* world, const Rule& rule) {
     ConwayLG_init(world);
     world->range = rule.range;
     world->surviveMin = rule.surviveMin;
     world->surviveMax = rule.surviveMax;
     world->birthMin = rule.birthMin;
     world->birthMax = rule.birthMax;
+}
+
+void addFrontToBack(ConwayLG_t* world, const std::vector<Position>& frontToBack) {
     for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it)
         ConwayLG_add(world, it->x, it->y);
 }
 
-Difference difference(const ConwayLG_t* engine, const std::vector<Position>& designed,
-                      const Rule& rule) {
-    if (engine->range != rule.range || engine->surviveMin != rule.surviveMin ||
-        engine->surviveMax != rule.surviveMax || engine->birthMin != rule.birthMin ||
-        engine->birthMax != rule.birthMax)
-        return {"the rule fields changed"};
-    const ConwayLGCell_t* a = engine->head;
-    size_t at = 0;
-    for (; a && at < designed.size(); a = a->next, ++at) {
-        if (a->x != designed[at].x || a->y != designed[at].y)
-            return {"the lists differ", at};
-        if (a->dying)
-            return {"a cell is left dying", at};
+// The world the input starts from, built as a program would: each list by
+// adding at the front, the second copied onto the first. Each operation is
+// held to its designed order.
+void build(ConwayLG_t* world, const Input& input, const Rule& rule) {
+    setRule(world, rule);
+    addFrontToBack(world, input.first);
+    if (listOf(world) != input.first)
+        failOrder("ConwayLG_add", input, rule, input.first, world);
+    if (input.second.empty())
+        return;
+    ConwayLG_t second;
+    ConwayLG_init(&second);
+    addFrontToBack(&second, input.second);
+    ConwayLG_copyFrom(world, &second);
+    ConwayLG_clear(&second);
+    const std::vector<Position> expected = startList(input);
+    if (listOf(world) != expected)
+        failOrder("ConwayLG_copyFrom", input, rule, expected, world);
+}
+
+// Makes the edit as the window would, and holds the list to the designed
+// order of the operations it takes: an add puts one cell at the front, a
+// remove takes out the first cell found there and leaves the rest in order.
+void edit(ConwayLG_t* world, const Edit& e, const Input& input, const Rule& rule) {
+    std::vector<Position> expected = listOf(world);
+    const auto found = std::find(expected.begin(), expected.end(), e.p);
+    const char* operation = "ConwayLG_add";
+    if (e.twin || found == expected.end()) {
+        if (!e.twin && ConwayLG_find(world, e.p.x, e.p.y))
+            failOrder("ConwayLG_find", input, rule, expected, world);
+        ConwayLG_add(world, e.p.x, e.p.y);
+        expected.insert(expected.begin(), e.p);
+    } else {
+        // The first cell found, walking from the head.
+        const ConwayLGCell_t* first = world->head;
+        for (auto it = expected.begin(); it != found; ++it)
+            first = first->next;
+        if (ConwayLG_find(world, e.p.x, e.p.y) != first)
+            failOrder("ConwayLG_find", input, rule, expected, world);
+        ConwayLG_remove(world, e.p.x, e.p.y);
+        expected.erase(found);
+        operation = "ConwayLG_remove";
     }
-    return a || at < designed.size() ? Difference{"the lists differ in length", at}
-                                     : Difference{};
+    if (listOf(world) != expected)
+        failOrder(operation, input, rule, expected, world);
+}
+
+void editAfter(ConwayLG_t* world, int generation, const Input& input, const Rule& rule) {
+    for (const Edit& e : input.edits)
+        if (e.after == generation)
+            edit(world, e, input, rule);
+}
+
+Input decode(Bytes& in, bool more, const Rule& rule) {
+    Input input;
+    struct Start {
+        Position p;
+        bool second;
+    };
+    std::vector<Start> start;
+    Position previous{0, 0};
+    int after = 1;
+    while (!in.empty() && start.size() + input.edits.size() < kMaxEntries) {
+        const uint8_t anchors = in.byte();
+        const uint8_t dx = in.byte(), dy = in.byte();
+        const Position p{decodeCoordinate(anchors, dx, previous.x),
+                         decodeCoordinate(anchors >> 2, dy, previous.y)};
+        previous = p;
+        const bool twin = more && (anchors & 0x10);
+        if (more && (anchors & 0x40)) {
+            if (anchors & 0x80)
+                ++after;
+            input.edits.push_back({p, twin, after});
+            continue;
+        }
+        const bool second = more && (anchors & 0x20);
+        const bool taken = std::any_of(start.begin(), start.end(), [&](const Start& s) {
+            return s.second == second && s.p == p;
+        });
+        if (twin || !taken)
+            start.push_back({p, second});
+    }
+    // The cells read last go first where the designed step would cost too much.
+    auto split = [&] {
+        input.first.clear();
+        input.second.clear();
+        for (const Start& s : start)
+            (s.second ? input.second : input.first).push_back(s.p);
+    };
+    for (split(); !start.empty() && !oracleCost(startList(input), rule).withinBudget(); split())
+        start.pop_back();
+    return input;
 }
 
 // One cell kept for the whole run, as the window keeps its drawn pattern: the
@@ -240,33 +405,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in(data, size);
-    const int generations = 1 + (in.byte() & 3);
+    const uint8_t first = in.byte();
+    const int generations = 1 + (first & 3);
     Rule rule{};
     rule.range = decodeRange(in);
     rule.surviveMin = decodeCount(in);
     rule.surviveMax = decodeCount(in);
     rule.birthMin = decodeCount(in);
     rule.birthMax = decodeCount(in);
-
-    std::vector<Position> cells;
-    Position previous{0, 0};
-    while (!in.empty() && cells.size() < kMaxCells) {
-        const uint8_t anchors = in.byte();
-        const uint8_t dx = in.byte(), dy = in.byte();
-        const Position p{decodeCoordinate(anchors, dx, previous.x),
-                         decodeCoordinate(anchors >> 2, dy, previous.y)};
-        if (std::find(cells.begin(), cells.end(), p) == cells.end())
-            cells.push_back(p);
-        previous = p;
-    }
-    while (!cells.empty() && !oracleCost(cells, rule).withinBudget())
-        cells.pop_back();
+    const Input input = decode(in, first & 0x80, rule);
 
     // The designed generations first, then the engine's steps one after the
-    // other with nothing in between, as the window's animation makes them:
-    // the engine takes a shorter road for a step that follows its own.
+    // other with only the edits in between, as the window's animation makes
+    // them: the engine takes a shorter road for a step that follows its own.
     ConwayLG_t engine, oracle;
-    setUp(&oracle, rule, cells);
+    build(&oracle, input, rule);
     std::vector<std::vector<Position>> designed;
     Cost spent;
     for (int g = 1; g <= generations; ++g) {
@@ -275,13 +428,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         ConwayLG_oracleStep(&oracle);
         designed.push_back(listOf(&oracle));
+        editAfter(&oracle, g, input, rule);
     }
-    setUp(&engine, rule, cells);
-    for (size_t g = 0; g < designed.size(); ++g) {
+    build(&engine, input, rule);
+    const int stepped = static_cast<int>(designed.size());
+    for (int g = 1; g <= stepped; ++g) {
         ConwayLG_step(&engine);
-        if (const Difference d = difference(&engine, designed[g], rule); d.what)
-            fail(d, rule, cells, static_cast<int>(g) + 1, generations, &engine, designed[g]);
+        if (const std::string d = difference(&engine, designed[g - 1], rule); !d.empty())
+            failStep(d, input, rule, g, generations, &engine, designed[g - 1]);
+        editAfter(&engine, g, input, rule);
     }
+    // Edits after the last generation stepped: their order still holds.
+    for (const Edit& e : input.edits)
+        if (e.after > stepped)
+            edit(&engine, e, input, rule);
     ConwayLG_clear(&engine);
     ConwayLG_clear(&oracle);
     return 0;

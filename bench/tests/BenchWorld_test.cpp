@@ -40,4 +40,48 @@ TEST(Walk, CountsEveryCellAndReadsTheirPositions) {
     EXPECT_EQ(walk(empty.w).cells, 0u);
 }
 
+TEST(MultisetDifference, CountsEachPositionAsOftenAsTheListHoldsIt) {
+    struct Case {
+        const char* name;
+        Cells a, b;
+        std::size_t positions; // 0: the same multiset
+        std::pair<int32_t, int32_t> first;
+        std::size_t inA, inB;
+    };
+    const Case cases[] = {
+        {"both empty", {}, {}, 0, {}, 0, 0},
+        {"the same list", {{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}, 0, {}, 0, 0},
+        {"another order", {{1, 2}, {3, 4}, {0, 9}}, {{0, 9}, {3, 4}, {1, 2}}, 0, {}, 0, 0},
+        {"twins in both, in other places",
+         {{5, 5}, {1, 1}, {5, 5}},
+         {{5, 5}, {5, 5}, {1, 1}},
+         0,
+         {},
+         0,
+         0},
+        {"a twin on one side only", {{5, 5}, {1, 1}, {5, 5}}, {{1, 1}, {5, 5}}, 1, {5, 5}, 2, 1},
+        {"a cell missing on the other side", {{1, 1}}, {{1, 1}, {0, 3}}, 1, {0, 3}, 0, 1},
+        {"x and y not taken for each other", {{1, 2}}, {{2, 1}}, 2, {1, 2}, 1, 0},
+        {"the least of several, by x then y",
+         {{4, 0}, {2, 7}, {2, 7}, {9, 9}},
+         {{2, 7}, {-3, 1}, {9, 9}, {9, 9}},
+         4,
+         {-3, 1},
+         0,
+         1},
+        {"one list empty", {{0, 0}, {0, 0}}, {}, 1, {0, 0}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto difference = multisetDifference(c.a, c.b);
+        ASSERT_EQ(difference.has_value(), c.positions != 0);
+        if (!difference)
+            continue;
+        EXPECT_EQ(difference->positions, c.positions);
+        EXPECT_EQ(difference->first, c.first);
+        EXPECT_EQ(difference->inA, c.inA);
+        EXPECT_EQ(difference->inB, c.inB);
+    }
+}
+
 } // namespace

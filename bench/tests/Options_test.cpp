@@ -80,6 +80,75 @@ TEST(Options, ReadsWhatToMeasureAndRefusesWhatItDoesNotKnow) {
     }
 }
 
+TEST(Options, ReadsTwoBuildsToCompareAndPassesTheRestToEachRun) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool ok;
+        std::string before, after;
+        int runs, core;
+        std::vector<std::string> passOn;
+    };
+    const Case cases[] = {
+        {"both builds, the defaults",
+         {"--before=a/bench", "--after=b/bench"},
+         true,
+         "a/bench",
+         "b/bench",
+         3,
+         -1,
+         {}},
+        {"runs, a CPU, and arguments for the runs",
+         {"--quick", "--before=a", "--runs=5", "--section=step", "--after=b", "--core=7"},
+         true,
+         "a",
+         "b",
+         5,
+         7,
+         {"--quick", "--section=step"}},
+        {"a plain run passes everything on",
+         {"--cells=10000"},
+         true,
+         "",
+         "",
+         3,
+         -1,
+         {"--cells=10000"}},
+        {"one build alone", {"--before=a"}, false, "", "", 0, 0, {}},
+        {"no runs", {"--before=a", "--after=b", "--runs=0"}, false, "", "", 0, 0, {}},
+        {"runs that are no number",
+         {"--before=a", "--after=b", "--runs=3x"},
+         false,
+         "",
+         "",
+         0,
+         0,
+         {}},
+        {"a CPU below zero", {"--before=a", "--after=b", "--core=-1"}, false, "", "", 0, 0, {}},
+        {"an empty CPU", {"--before=a", "--after=b", "--core="}, false, "", "", 0, 0, {}},
+        {"an unknown argument for the runs",
+         {"--before=a", "--after=b", "--fast"},
+         false,
+         "",
+         "",
+         0,
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        ASSERT_EQ(parseOptions(c.arguments, kNames, &options), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(options.before, c.before);
+        EXPECT_EQ(options.after, c.after);
+        EXPECT_EQ(options.runs, c.runs);
+        EXPECT_EQ(options.core, c.core);
+        EXPECT_EQ(options.passOn, c.passOn);
+    }
+}
+
 TEST(Options, AChildMeasuresAsItsParentDoes) {
     Options parent;
     const std::vector<std::string> arguments{"--quick", "--cells=10000", "--repeat=3",
