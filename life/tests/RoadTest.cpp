@@ -13,12 +13,28 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+
+// A failure names the road.
+void PrintTo(Road road, std::ostream* out) {
+    for (const RoadName& r : kRoadNames)
+        if (r.road == road)
+            *out << r.name;
+}
+
+} // namespace engine
 
 namespace {
 
 enum class Kept { planes, tiles, nothing };
+
+void PrintTo(Kept kept, std::ostream* out) {
+    *out << (kept == Kept::planes ? "planes" : kept == Kept::tiles ? "tiles" : "nothing");
+}
 
 Kept keptBy(const engine::StepStore& store, const ConwayLG_t* world) {
     const engine::StepStore::Kept* kept = store.keptOf(world);
