@@ -10,8 +10,8 @@
 //               (StepStore::keptOf), and works out the next generation
 //               there. Answers taken; or declined (not a world for this
 //               road: the next one is tried); or twins (the list holds a
-//               position twice, which only the counts road steps). The list
-//               is not touched.
+//               position twice, and the road cannot count it: the counts
+//               road steps it). The list is not touched.
 //   2. cells    the ListWriter (ListWriter.h) makes the cells a growing
 //               world needs, then tells the store that the world's list is
 //               about to change. This is the step's last allocation.
@@ -31,9 +31,7 @@
 //                      cells happens here; after it, only allocations that
 //                      may fail without harm (a kept array made smaller,
 //                      under a catch). A road that declines leaves the
-//                      store's tiles as it found them (below). A road that
-//                      holds one bit a position spots a twin by the bits
-//                      set falling short of the cells walked.
+//                      store's tiles as it found them (below).
 //   count(), tail()    the list's length and its last cell, as built
 //   nextCount()        the next generation's cells, twins counted
 //   write(writer)      -> the writer, after exactly nextCount() puts. By
@@ -41,12 +39,26 @@
 //                      road's own local and stays in registers.
 //   commit(world, tail)
 //
+// What every road's next generation is, beyond the rule (RuleBounds.h:
+// counts that take in the position itself):
+//
+//   - Twins. A list may hold a position more than once, and each record is
+//     a neighbour of the others there (CountIndex.h). A road either counts
+//     every record and puts a survivor once for each of its records, as
+//     the counts road does, or answers twins: one that holds one bit a
+//     position spots a twin by the bits set falling short of the cells
+//     walked.
+//   - The edges of the 32-bit coordinates. A square that reaches past them
+//     is cut there: nothing wraps round, and no position beyond is counted
+//     or born (ConwayLGStep.CornersOfTheCoordinateSpace holds it).
+//
 // The store's part (StepStore.h), and who does what to it:
 //
 //   - The store is told of every change to a list before it is made: by
 //     each list operation (ConwayLG.cpp) and by each step's writer (stage
 //     2). Roads never tell it; from then on it stands for no list until a
-//     road's commit keeps an index for the list the step left.
+//     road's commit keeps an index for the list the step left. A road that
+//     keeps nothing leaves it standing for none.
 //   - Between steps every tile word is zero and every slot of the grid and
 //     the hash empty, but for the tiles the store keeps (hasKept). A road
 //     that uses the tiles and does not take the kept ones over clears them
@@ -55,9 +67,13 @@
 //   - A road that ignores the store, as the counts road does, is safe: it
 //     touches none of the store's arrays, and its step's writer still tells
 //     the store of the change, so nothing kept stands for the new list.
-//   - Each road gives back the other roads' arrays when it takes a world
-//     (the planes release the tiles, the tiles the planes), so that a world
-//     holds the memory of one road only; StepStore::drop gives back all.
+//   - Memory: the planes give back the tiles when they take a world, and
+//     the tiles the planes, so that a world holds the memory of one road
+//     only. The counts road gives back neither: it takes only the lists the
+//     others cannot. A road that ordinary worlds take gives back the arrays
+//     it does not use (StepStore::drop, or releaseTiles and releasePlanes)
+//     in its commit; the bench's memory section measures a 10^6 soup at the
+//     peak of its first step and after it has died down.
 //   - When std::bad_alloc leaves a step (from build, or from the writer in
 //     stage 2), the road's index may be half made: a road that uses the
 //     store gives up all it holds (StepStore::startAfresh) as it is
@@ -67,19 +83,36 @@
 // make each allocation of a step fail in turn, and run the step again from
 // the start after each, so a step's sweep costs the square of its number of
 // allocations. Allocate few and large: the store's arrays, grown by
-// doubling, as every road here does. A road of many small allocations (a map
-// with a node for each position) turns a sweep of milliseconds into minutes.
+// doubling, or a table made its full size before anything goes in, as
+// every road here does. A road of many small allocations (a map with a node
+// for each position) turns a sweep of milliseconds into minutes. The sweep
+// holds a road to all-or-nothing only: it compares with an undisturbed step
+// through the same road, so the suites that compare with the designed walks
+// are what hold the cells.
 //
-// Adding a road:
+// Adding a road (CountIndex, the smallest, is the one to copy from):
 //   1. a class that keeps this contract, with static_assert(StepRoad<...>)
-//      beside it, as each road's header has;
-//   2. its name in Road and roadNamed (StepRoads.h, StepRoads.cpp), and its
-//      place among the roads in stepWorld;
-//   3. the name in the list of roads in life/CMakeLists.txt, which runs the
-//      designed-walks suites through each road alone (MAROVINE_ROAD), the
-//      failing-allocation sweeps among them;
-//   4. tests of which worlds it takes and declines (tests/RoadTest.cpp,
-//      whose suites, named ConwayLGRoad..., those runs leave out).
+//      beside it, as each road's header has, and its .cpp in
+//      MAROVINE_LIFE_SOURCES (life/CMakeLists.txt);
+//   2. its name in Road and kRoadNames (StepRoads.h), and its place among
+//      the roads in stepWorld (StepRoads.cpp), under mayTake, and in the
+//      list of roads above stepWorld;
+//   3. the name in MAROVINE_LIFE_ROADS (life/CMakeLists.txt), which runs
+//      the designed-walks suites through each road alone (MAROVINE_ROAD),
+//      the failing-allocation sweeps among them; a test fails until the two
+//      lists agree;
+//   4. rows in the table of ConwayLGRoadChoice (tests/RoadTest.cpp): the
+//      worlds it takes, and a world the switch sends it alone. Its tests of
+//      its own go in suites named ConwayLGRoad..., which the runs through
+//      one road leave out.
+//   A road placed ahead of another changes which road some worlds take, and
+//   the tests that look at it assume today's order: the suites named
+//   ConwayLGRoad... (tests/RoadTest.cpp, PlaneTest.cpp,
+//   ConsecutiveStepTest.cpp), and ConwayLGListWriter's test of a failed
+//   writer, which needs a step that keeps an index of a 2 x 2 block.
+//   To try it: ctest -R '^name\.' --timeout 60 in the build's life folder.
+//   A wrong rule can make a world grow without end, and the acorn's 5206
+//   generations then run for many minutes.
 #pragma once
 
 #include "life/ListWriter.h"

@@ -36,11 +36,7 @@ template <StepRoad Road> Built stepAlong(StepStore& store, ConwayLG_t* world, Ro
 } // namespace
 
 std::optional<Road> roadNamed(std::string_view name) {
-    const struct {
-        std::string_view name;
-        Road road;
-    } roads[] = {{"planes", Road::planes}, {"tiles", Road::tiles}, {"counts", Road::counts}};
-    for (const auto& r : roads)
+    for (const RoadName& r : kRoadNames)
         if (r.name == name)
             return r.road;
     return std::nullopt;
@@ -59,16 +55,22 @@ void takeOnlyRoad(std::optional<Road> road) {
 //   tiles   any range from 1 up to a tile's side (TileIndex.h)
 //   counts  any range from 0, and any list the two above find a position
 //           twice in (CountIndex.h)
-void stepWorld(StepStore& store, ConwayLG_t* world) {
+Road stepWorld(StepStore& store, ConwayLG_t* world) {
     const RuleBounds bounds = boundsOf(world);
     const int32_t r = world->range;
     Built built = Built::declined;
-    if (r == 1 && mayTake(Road::planes))
+    if (r == 1 && mayTake(Road::planes)) {
         built = stepAlong(store, world, PlaneIndex(store, bounds));
-    if (built == Built::declined && r >= 1 && r <= kMaxTileRange && mayTake(Road::tiles))
+        if (built == Built::taken)
+            return Road::planes;
+    }
+    if (built == Built::declined && r >= 1 && r <= kMaxTileRange && mayTake(Road::tiles)) {
         built = stepAlong(store, world, TileIndex(store, r, bounds));
-    if (built != Built::taken)
-        stepAlong(store, world, CountIndex(r, bounds));
+        if (built == Built::taken)
+            return Road::tiles;
+    }
+    stepAlong(store, world, CountIndex(r, bounds));
+    return Road::counts;
 }
 
 } // namespace engine

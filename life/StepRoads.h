@@ -11,22 +11,34 @@
 
 namespace engine {
 
-// Advances a world of range 0 or more, with a list, one generation through
-// the store, as ConwayLG_step promises. The store must be told of every
-// change to the lists of the worlds stepped through it (StepStore.h):
-// ConwayLG.cpp tells the engine's own; a test that steps through a store
-// of its own changes a world between steps only through such a step.
-void stepWorld(StepStore& store, ConwayLG_t* world);
-
-// The roads by name, for tests.
 enum class Road {
     planes, // range 1, dense worlds: flat bit planes over their box
     tiles,  // ranges up to a tile's side: 64 x 64 tiles
     counts, // any range from 0, any list, twins too: a table of counts
 };
 
-// The road a name names, as the tests' MAROVINE_ROAD gives it: "planes",
-// "tiles" or "counts".
+// Advances a world of range 0 or more, with a list, one generation through
+// the store, as ConwayLG_step promises, and answers the road that took it,
+// for tests. The store must be told of every change to the lists of the
+// worlds stepped through it (StepStore.h): ConwayLG.cpp tells the engine's
+// own; a test that steps through a store of its own changes a world between
+// steps only through such a step.
+Road stepWorld(StepStore& store, ConwayLG_t* world);
+
+// Each road by the name the tests' MAROVINE_ROAD gives it; no other place
+// in the code names them. life/CMakeLists.txt runs the designed walks'
+// suites once for each name in a list of its own, which a test holds to
+// this one.
+struct RoadName {
+    std::string_view name;
+    Road road;
+};
+inline constexpr RoadName kRoadNames[] = {
+    {"planes", Road::planes},
+    {"tiles", Road::tiles},
+    {"counts", Road::counts},
+};
+
 std::optional<Road> roadNamed(std::string_view name);
 
 // For tests, which run the designed walks' suites through each road: every

@@ -44,6 +44,10 @@ constexpr int bitsFor(int64_t n) {
     return std::bit_width(static_cast<uint64_t>(n));
 }
 
+// The widest square the tiles count, that of kMaxTileRange, fits the slices.
+static_assert(bitsFor(2 * kMaxTileRange + 1) <= kMaxSlices / 2 &&
+              bitsFor(int64_t{2 * kMaxTileRange + 1} * (2 * kMaxTileRange + 1)) <= kMaxSlices);
+
 // One step's counting over the tiles of map, with a Tally of the bits of the
 // rows counted (RowTally.h).
 template <class Tally> class TileCounter {

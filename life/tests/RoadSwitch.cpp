@@ -1,8 +1,8 @@
-// MAROVINE_ROAD=planes, tiles or counts makes every step of this test program
-// take that road where it can, and the counts road elsewhere (StepRoads.h):
-// life/CMakeLists.txt runs the suites that hold the step to the designed
-// walks once through each road so. The suites that look at which road a step
-// took are named ConwayLGRoad..., and are left out of those runs.
+// MAROVINE_ROAD, set to a road's name (kRoadNames, StepRoads.h), makes every
+// step of this test program take that road where it can, and the counts road
+// elsewhere: life/CMakeLists.txt runs the suites that hold the step to the
+// designed walks once through each road so. The suites that look at which
+// road a step took are named ConwayLGRoad..., and are left out of those runs.
 #include "life/StepRoads.h"
 
 #include <cstdio>
@@ -17,7 +17,10 @@ namespace {
         return false;
     const std::optional<engine::Road> road = engine::roadNamed(name);
     if (!road) {
-        std::fprintf(stderr, "MAROVINE_ROAD=%s names no road: planes, tiles or counts\n", name);
+        std::fprintf(stderr, "MAROVINE_ROAD=%s names no road; the roads are:", name);
+        for (const engine::RoadName& r : engine::kRoadNames)
+            std::fprintf(stderr, " %.*s", static_cast<int>(r.name.size()), r.name.data());
+        std::fprintf(stderr, "\n");
         std::abort();
     }
     engine::takeOnlyRoad(road);

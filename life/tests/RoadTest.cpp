@@ -1,8 +1,8 @@
 // Which road a step takes, with every road open and with the switch the
-// tests use to run through one road alone (StepRoads.h). The road shows in
-// what the step leaves in the store for the next one: the planes or the
-// tiles keep their index, the counts road keeps nothing. These tests look at
-// the roads themselves, so they are left out of the runs through one road.
+// tests use to run through one road alone (StepRoads.h), and what it leaves
+// in the store for the next step: the planes or the tiles keep their index,
+// the counts road keeps nothing. These tests look at the roads themselves,
+// so they are left out of the runs through one road.
 #include "life/ConwayLG_oracle.h"
 #include "life/StepRoads.h"
 #include "life/StepStore.h"
@@ -11,11 +11,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// A failure names the road.
+void PrintTo(Road road, std::ostream* out) {
+    for (const RoadName& r : kRoadNames)
+        if (r.road == road)
+            *out << r.name;
+}
+
+} // namespace engine
 
 namespace {
 
 enum class Kept { planes, tiles, nothing };
+
+void PrintTo(Kept kept, std::ostream* out) {
+    *out << (kept == Kept::planes ? "planes" : kept == Kept::tiles ? "tiles" : "nothing");
+}
 
 Kept keptBy(const engine::StepStore& store, const ConwayLG_t* world) {
     const engine::StepStore::Kept* kept = store.keptOf(world);
@@ -33,6 +52,9 @@ Cells join(Cells a, const Cells& b) {
     return a;
 }
 
+// A road that declined every world would pass every suite run through it
+// alone, the counts road taking what it left: the rows with a road alone
+// show that it takes a world.
 TEST(ConwayLGRoadChoice, EachWorldTakesItsRoadAndTheSwitchSendsItAnother) {
     using engine::Road;
     const Cells dense = soup(51, 40, 0.4);
@@ -43,23 +65,28 @@ TEST(ConwayLGRoadChoice, EachWorldTakesItsRoadAndTheSwitchSendsItAnother) {
         Cells cells;
         Rule rule;
         std::optional<Road> only;
+        Road took;
         Kept kept;
     };
     const Case cases[] = {
-        {"a dense world", dense, {}, std::nullopt, Kept::planes},
-        {"a sparse world", sparse, {}, std::nullopt, Kept::tiles},
-        {"range 2", dense, {2, 2, 3, 3, 3}, std::nullopt, Kept::tiles},
+        {"a dense world", dense, {}, std::nullopt, Road::planes, Kept::planes},
+        {"a sparse world", sparse, {}, std::nullopt, Road::tiles, Kept::tiles},
+        {"range 2", dense, {2, 2, 3, 3, 3}, std::nullopt, Road::tiles, Kept::tiles},
         {"a range wider than a tile", {{0, 0}, {1, 0}}, {65, 0, 3, 2, 2}, std::nullopt,
+         Road::counts, Kept::nothing},
+        {"range 0", dense, {0, 0, 0, 1, 1}, std::nullopt, Road::counts, Kept::nothing},
+        {"a dense world with a twin", twins, {}, std::nullopt, Road::counts, Kept::nothing},
+        {"a sparse world with a twin", join(sparse, {sparse[3]}), {}, std::nullopt, Road::counts,
          Kept::nothing},
-        {"range 0", dense, {0, 0, 0, 1, 1}, std::nullopt, Kept::nothing},
-        {"a dense world with a twin", twins, {}, std::nullopt, Kept::nothing},
-        {"a sparse world with a twin", join(sparse, {sparse[3]}), {}, std::nullopt, Kept::nothing},
-        {"a dense world, the planes alone", dense, {}, Road::planes, Kept::planes},
-        {"a sparse world, the planes alone", sparse, {}, Road::planes, Kept::nothing},
-        {"a dense world, the tiles alone", dense, {}, Road::tiles, Kept::tiles},
-        {"a dense world, the counts alone", dense, {}, Road::counts, Kept::nothing},
-        {"a sparse world, the counts alone", sparse, {}, Road::counts, Kept::nothing},
-        {"range 2, the planes alone", dense, {2, 2, 3, 3, 3}, Road::planes, Kept::nothing},
+        {"a dense world, the planes alone", dense, {}, Road::planes, Road::planes, Kept::planes},
+        {"a sparse world, the planes alone", sparse, {}, Road::planes, Road::counts,
+         Kept::nothing},
+        {"a dense world, the tiles alone", dense, {}, Road::tiles, Road::tiles, Kept::tiles},
+        {"a dense world, the counts alone", dense, {}, Road::counts, Road::counts, Kept::nothing},
+        {"a sparse world, the counts alone", sparse, {}, Road::counts, Road::counts,
+         Kept::nothing},
+        {"range 2, the planes alone", dense, {2, 2, 3, 3, 3}, Road::planes, Road::counts,
+         Kept::nothing},
     };
     for (const Case& c : cases) {
         const OnlyRoad only(c.only);
@@ -67,11 +94,29 @@ TEST(ConwayLGRoadChoice, EachWorldTakesItsRoadAndTheSwitchSendsItAnother) {
         World engine(c.cells), designed(c.cells);
         setRule(&engine, c.rule);
         setRule(&designed, c.rule);
-        engine::stepWorld(store, &engine);
+        EXPECT_EQ(engine::stepWorld(store, &engine), c.took) << c.name;
         ConwayLG_oracleStep(&designed);
         EXPECT_EQ(cellsOf(&engine), cellsOf(&designed)) << c.name;
         EXPECT_EQ(keptBy(store, &engine), c.kept) << c.name;
     }
+}
+
+// life/CMakeLists.txt runs the designed walks' suites through each road of
+// its own list: a road missing there would never be run alone, and nothing
+// else would fail.
+TEST(ConwayLGRoadChoice, EveryRoadIsRunAlone) {
+    std::vector<std::string_view> run;
+    for (std::string_view list = MAROVINE_ROADS_RUN_ALONE; !list.empty();) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        run.push_back(list.substr(0, comma));
+        list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+    std::vector<std::string_view> named;
+    for (const engine::RoadName& r : engine::kRoadNames)
+        named.push_back(r.name);
+    std::sort(run.begin(), run.end());
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(run, named);
 }
 
 // Between steps a kept tile's live words are zero outside the rows its
