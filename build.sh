@@ -162,7 +162,12 @@ command_windows() {
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     cd build-windows
     # Programs with a window need an X display under Wine, even offscreen.
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS"
+    # On two busy cores a test program was once seen under Wine to print
+    # its passing result and then never end; a test that fails or hangs is
+    # run once more, and only one that fails twice fails the build (the log
+    # keeps the first attempt).
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" \
+        --repeat until-pass:2
     rm -f marovine-*-win64.zip marovine-*-win64.exe
     cpack
     echo "Built $(pwd)/$(ls marovine-*-win64.zip) and $(pwd)/$(ls marovine-*-win64.exe)"
