@@ -139,7 +139,8 @@ void addBorderTiles(TileMap& map, int range, bool changesKnown) {
         for (; wanted; wanted &= wanted - 1) {
             const int k = std::countr_zero(wanted);
             // tileAt may move the records: tx and ty were read before.
-            map.tileAt(tx + k % 3 - 1, ty + k / 3 - 1);
+            if (map.info[i].around[k] == kNoTile)
+                map.tileAt(tx + k % 3 - 1, ty + k / 3 - 1);
         }
     }
 }

@@ -13,8 +13,9 @@
 namespace engine {
 namespace {
 
-// What an absent tile reads as.
+// What an absent tile and its record read as.
 const Tile kEmptyTile{};
+const TileInfo kEmptyInfo{};
 
 // Bit-sliced counts: slice s holds bit s of the count at each column.
 constexpr int kMaxSlices = 16;
@@ -125,20 +126,14 @@ template <class Tally> int64_t TileCounter<Tally>::run() {
 // elsewhere would find what the last one found.
 template <class Tally> TileRow TileCounter<Tally>::neededRows(const TileInfo& info) const {
     const int r = range_;
-    auto tile = [&](int k) -> const TileInfo* {
+    auto tile = [&](int k) -> const TileInfo& {
         const int32_t n = info.around[k];
-        return n == kNoTile ? nullptr : &map_.info[n];
+        return n == kNoTile ? kEmptyInfo : map_.info[n];
     };
     // Cells of the tiles beside count only near the shared edge.
-    auto rows = [&](int k) {
-        return tile(k) ? (changesKnown_ ? tile(k)->changed : tile(k)->rows) : 0;
-    };
-    auto right = [&](int k) {
-        return tile(k) ? (changesKnown_ ? tile(k)->changedRight : tile(k)->rightRows) : 0;
-    };
-    auto left = [&](int k) {
-        return tile(k) ? (changesKnown_ ? tile(k)->changedLeft : tile(k)->leftRows) : 0;
-    };
+    auto rows = [&](int k) { return changesKnown_ ? tile(k).changed : tile(k).rows; };
+    auto right = [&](int k) { return changesKnown_ ? tile(k).changedRight : tile(k).rightRows; };
+    auto left = [&](int k) { return changesKnown_ ? tile(k).changedLeft : tile(k).leftRows; };
     const TileRow beside = right(3) | rows(4) | left(5);
     const TileRow above = right(0) | rows(1) | left(2);
     const TileRow below = right(6) | rows(7) | left(8);
@@ -159,13 +154,17 @@ template <bool kClassic>
 void TileCounter<Tally>::nextRange1(int32_t t, TileRow need) {
     const TileInfo& info = map_.info[t];
     const Tile* around[9];
-    bool sides = false;
     for (int k = 0; k < 9; ++k) {
         const int32_t n = info.around[k];
         around[k] = n == kNoTile ? &kEmptyTile : &map_.tiles[n];
-        if (n != kNoTile && k % 3 != 1)
-            sides |= (map_.info[n].columns & (k % 3 == 0 ? highRows(1) : lowRows(1))) != 0;
     }
+    auto columns = [&](int k) {
+        const int32_t n = info.around[k];
+        return n == kNoTile ? TileRow{0} : map_.info[n].columns;
+    };
+    const TileRow westEdge = columns(0) | columns(3) | columns(6);
+    const TileRow eastEdge = columns(2) | columns(5) | columns(8);
+    const bool sides = ((westEdge & highRows(1)) | (eastEdge & lowRows(1))) != 0;
     if (sides)
         countRange1<kClassic, true>(map_.tiles[t], around, need);
     else

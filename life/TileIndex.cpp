@@ -48,7 +48,6 @@ Built TileIndex::build(ConwayLG_t* world) {
         tail_ = ends.tail;
     }
     addBorderTiles(map_, range_, changesKnown);
-    map_.linkAround();
     nextCount_ = countNext(map_, range_, bounds_, changesKnown, count_);
     return Built::taken;
 }
