@@ -363,10 +363,18 @@ void TileCounter<Tally>::nextBitSliced(int32_t t, TileRow need) {
 
 #if MAROVINE_POPCNT_AT_RUN_TIME
 // The whole count, every function it calls inlined into it, built for a
-// processor with POPCNT.
+// processor with POPCNT, and again for one that has AVX as well: the pair
+// count's SSE2 instructions then take their three-operand forms, and the
+// copies of registers between them go.
 [[gnu::target("popcnt"), gnu::flatten]] int64_t countWithPopcnt(TileMap& map, int range,
                                                                  const RuleBounds& bounds,
                                                                  bool changesKnown) {
+    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
+}
+
+[[gnu::target("popcnt,avx"), gnu::flatten]] int64_t countWithAvx(TileMap& map, int range,
+                                                                const RuleBounds& bounds,
+                                                                bool changesKnown) {
     return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
 }
 #endif
@@ -377,6 +385,10 @@ uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool chang
                    uint64_t count) {
 #if MAROVINE_POPCNT_AT_RUN_TIME
     static const bool popcnt = __builtin_cpu_supports("popcnt");
+    static const bool avx = popcnt && __builtin_cpu_supports("avx");
+    if (avx)
+        return static_cast<uint64_t>(static_cast<int64_t>(count) +
+                                     countWithAvx(map, range, bounds, changesKnown));
     if (popcnt)
         return static_cast<uint64_t>(static_cast<int64_t>(count) +
                                      countWithPopcnt(map, range, bounds, changesKnown));
