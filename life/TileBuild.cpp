@@ -121,7 +121,9 @@ void addBorderTiles(TileMap& map, int range, bool changesKnown) {
             east = (info.columns & high) != 0;
             rows = info.rows;
         }
-        if (!rows)
+        // Most changes lie inside their tile and reach none of the tiles
+        // around.
+        if (!rows || (!west && !east && !(rows & (low | high))))
             continue;
         // The tiles around that the rows reach, as bits 3 * (dy + 1) + dx + 1
         // in the order of around, found without a jump on each: which edges

@@ -66,7 +66,8 @@ template <class Tally> class TileCounter {
     int64_t run();
 
   private:
-    TileRow neededRows(const TileInfo& info) const;
+    // kRange 0: the range is known at run time.
+    template <int kRange> TileRow neededRows(const TileInfo& info) const;
     template <bool kClassic> void nextRange1(int32_t t, TileRow need);
     template <bool kClassic, bool kSides>
     void countRange1(Tile& tile, const Tile* const* around, TileRow need);
@@ -106,8 +107,13 @@ template <class Tally> class TileCounter {
 template <class Tally> int64_t TileCounter<Tally>::run() {
     // Every tile's rows to count first: they follow from what the last step
     // changed, which the counts then overwrite.
-    for (int32_t t = 0; t < map_.count; ++t)
-        map_.info[t].need = neededRows(map_.info[t]);
+    if (range_ == 1) {
+        for (int32_t t = 0; t < map_.count; ++t)
+            map_.info[t].need = neededRows<1>(map_.info[t]);
+    } else {
+        for (int32_t t = 0; t < map_.count; ++t)
+            map_.info[t].need = neededRows<0>(map_.info[t]);
+    }
     for (int32_t t = 0; t < map_.count; ++t) {
         TileInfo& info = map_.info[t];
         const TileRow need = info.need;
@@ -136,8 +142,10 @@ template <class Tally> int64_t TileCounter<Tally>::run() {
 // edge when the tiles above or below have cells near that edge. Where the
 // changes are known, the same with the rows that changed instead: a count
 // elsewhere would find what the last one found.
-template <class Tally> TileRow TileCounter<Tally>::neededRows(const TileInfo& info) const {
-    const int r = range_;
+template <class Tally>
+template <int kRange>
+TileRow TileCounter<Tally>::neededRows(const TileInfo& info) const {
+    const int r = kRange > 0 ? kRange : range_;
     auto tile = [&](int k) -> const TileInfo& {
         const int32_t n = info.around[k];
         return n == kNoTile ? kEmptyInfo : map_.info[n];
