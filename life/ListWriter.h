@@ -215,7 +215,8 @@ class ListWriter {
             const ConwayLGCell_t* stop =
                 known_ && knownAt_ < known_->count ? known_->run[knownAt_].top : nullptr;
             length = 1;
-            while (length < kStretch && top[1 - static_cast<int64_t>(length)].next == top - length &&
+            while (length < kStretch &&
+                   top[1 - static_cast<int64_t>(length)].next == top - length &&
                    top - length != stop)
                 ++length;
         }

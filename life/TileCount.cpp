@@ -72,7 +72,8 @@ template <class Tally> class TileCounter {
     template <bool kClassic, bool kSides>
     void countRange1(Tile& tile, const Tile* const* around, TileRow need);
 #if MAROVINE_TILE_PAIRS
-    template <bool kSides> void countClassicInPairs(Tile& tile, const Tile* const* around, TileRow need);
+    template <bool kSides>
+    void countClassicInPairs(Tile& tile, const Tile* const* around, TileRow need);
 #endif
     template <int kRange> void nextBitSliced(int32_t t, TileRow need);
 
@@ -250,10 +251,11 @@ void TileCounter<Tally>::countClassicInPairs(Tile& tile, const Tile* const* arou
         if (r >= 0 && r + 1 < kTileSide) {
             const TileRowPair* row = &around[3 + c]->row[r];
             const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&row[0].live));
-            return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low),
-                                                 reinterpret_cast<const double*>(&row[1].live)));
+            return _mm_castpd_si128(
+                _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(&row[1].live)));
         }
-        return _mm_set_epi64x(static_cast<int64_t>(word(c, r + 1)), static_cast<int64_t>(word(c, r)));
+        return _mm_set_epi64x(static_cast<int64_t>(word(c, r + 1)),
+                              static_cast<int64_t>(word(c, r)));
     };
     struct Sums {
         RowSumPair sum;
@@ -285,7 +287,8 @@ void TileCounter<Tally>::countClassicInPairs(Tile& tile, const Tile* const* arou
         __m128i turned = _mm_xor_si128(next, live);
         if constexpr (!kBoth)
             turned = _mm_and_si128(turned, _mm_set_epi64x(0, -1));
-        const int still = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(turned, _mm_setzero_si128())));
+        const int still =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(turned, _mm_setzero_si128())));
         changed_ |= TileRow{kRowsTurned[still]} << y;
         changedLeft_ |= TileRow(_mm_movemask_pd(_mm_castsi128_pd(_mm_slli_epi64(turned, 63)))) << y;
         changedRight_ |= TileRow(_mm_movemask_pd(_mm_castsi128_pd(turned))) << y;
@@ -380,9 +383,8 @@ void TileCounter<Tally>::nextBitSliced(int32_t t, TileRow need) {
     return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
 }
 
-[[gnu::target("popcnt,avx"), gnu::flatten]] int64_t countWithAvx(TileMap& map, int range,
-                                                                const RuleBounds& bounds,
-                                                                bool changesKnown) {
+[[gnu::target("popcnt,avx"), gnu::flatten]] int64_t
+countWithAvx(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown) {
     return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
 }
 #endif

@@ -54,8 +54,9 @@ class TileIndex {
             const TileRow turned = info.changed;
             // Row y's cells at base | y << 32 | x: y0 and x are multiples of
             // the side, so neither sum carries.
-            const uint64_t base = packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
-                                               static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
+            const uint64_t base =
+                packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
+                             static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
             TileRow rows = info.rows & ~turned, columns = 0;
             for (TileRow stayed = rows; stayed; stayed &= stayed - 1) {
                 const int y = std::countr_zero(stayed);

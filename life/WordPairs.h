@@ -34,7 +34,8 @@ inline __m128i classicNextPair(const RowSumPair& above, const RowSumPair& here,
         _mm_or_si128(_mm_and_si128(above.ones, here.ones), _mm_and_si128(ah, below.ones));
     const __m128i at = _mm_xor_si128(above.twos, here.twos);
     const __m128i t1 = _mm_xor_si128(at, below.twos);
-    const __m128i m1 = _mm_or_si128(_mm_and_si128(above.twos, here.twos), _mm_and_si128(at, below.twos));
+    const __m128i m1 =
+        _mm_or_si128(_mm_and_si128(above.twos, here.twos), _mm_and_si128(at, below.twos));
     const __m128i twos = _mm_xor_si128(t1, carry);
     const __m128i c2 = _mm_and_si128(t1, carry);
     const __m128i fours = _mm_xor_si128(m1, c2);

@@ -2,9 +2,9 @@
 // the list already has, from the head on, links new cells on at the tail
 // for a world that grows and frees the cells left over for one that shrinks,
 // so that the list keeps its cells and their layout in memory.
+#include "life/ListWriter.h"
 #include "life/CellPosition.h"
 #include "life/ListRuns.h"
-#include "life/ListWriter.h"
 #include "life/StepRoads.h"
 #include "life/StepStore.h"
 #include "life/tests/FailingAllocation.h"
@@ -31,12 +31,13 @@ std::vector<const ConwayLGCell_t*> cellsIn(const ConwayLG_t* world) {
 
 // The number of runs of a list: stretches of cells one below the other.
 int runsOf(const ConwayLG_t* world) {
-    return world->head ? 1 + [&] {
-        int jumps = 0;
-        for (const ConwayLGCell_t* c = world->head; c; c = c->next)
-            jumps += c->next && c->next != c - 1;
-        return jumps;
-    }()
+    return world->head ? 1 +
+                             [&] {
+                                 int jumps = 0;
+                                 for (const ConwayLGCell_t* c = world->head; c; c = c->next)
+                                     jumps += c->next && c->next != c - 1;
+                                 return jumps;
+                             }()
                        : 0;
 }
 
@@ -148,7 +149,8 @@ TEST(ConwayLGListWriter, WritesListsCutIntoRunsAndKeepsTheRunsItMet) {
         uint64_t count = cells;
         for (uint64_t n : writes) {
             const std::vector<const ConwayLGCell_t*> before = cellsIn(&world);
-            engine::ListWriter writer(store, &world, count, const_cast<ConwayLGCell_t*>(before.back()), n);
+            engine::ListWriter writer(store, &world, count,
+                                      const_cast<ConwayLGCell_t*>(before.back()), n);
             Cells want;
             // Row words of 0 to 64 bits, and single cells, as the roads hand them out.
             for (uint64_t i = 0; i < n;) {
