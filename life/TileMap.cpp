@@ -215,7 +215,7 @@ int32_t TileMap::hashAdd(int32_t tx, int32_t ty) {
 // So that a pattern that travels does not drag its past along. A tile that
 // has just emptied stays one step more: what changed in it decides which
 // rows of the tiles around are counted next.
-void TileMap::dropEmptyTiles() {
+bool TileMap::dropEmptyTiles() {
     int32_t* held = slots();
     const int32_t before = count;
     for (int32_t i = 0; i < count;) {
@@ -245,6 +245,7 @@ void TileMap::dropEmptyTiles() {
         for (int32_t i = 0; i < count; ++i)
             placeInHash(i);
     }
+    return count != before;
 }
 
 void TileMap::relinkAround(int32_t i, int32_t as) {

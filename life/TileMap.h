@@ -63,11 +63,12 @@ class TileMap {
     int32_t tileAt(int32_t tx, int32_t ty);
 
     // Tiles that hold no cell and were not changed by the last step go, the
-    // last tile taking the place of each.
-    void dropEmptyTiles();
+    // last tile taking the place of each. Answers whether any went.
+    bool dropEmptyTiles();
 
     // A grid that grew for cells long gone is laid out again over the tiles
-    // there are; without the memory it stays as it is.
+    // there are; without the memory it stays as it is. Worth looking at
+    // only once tiles have gone.
     void tightenGrid() noexcept;
 
     TileSpread spread() const { return {count, gridX, gridY, gridW, gridH, hashed}; }
