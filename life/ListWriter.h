@@ -16,9 +16,10 @@
 // run the next cell is the one below, so it writes there by arithmetic and
 // reads no link; a row word's cells go out in one loop with no test of where
 // the run ends while at least a word's width of cells is left in it. A run's
-// length comes from the runs the last step of the same list kept, or else
-// from its links, read ahead a stretch at a time; the runs met are kept for
-// the next step.
+// length comes from the runs the store keeps for the list (noted by the last
+// step's writer, or by this step's walk of the list), or else from its
+// links, read ahead a stretch at a time; the runs met are kept for the next
+// step.
 //
 // A road takes the writer by value and hands it back (StepRoad.h): a copy in
 // the road's own frame, whose address nothing else has, keeps its cursor in

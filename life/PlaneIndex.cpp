@@ -51,10 +51,13 @@ Built PlaneIndex::build(ConwayLG_t* world) {
     if (fresh) {
         forgetKept(store_);
         ListEnds ends;
-        if (!planes_.place(world->head, ends)) {
+        RunNotes notes(store_.runsToFill(), world->head);
+        if (!planes_.place(world->head, ends, notes)) {
             store_.releasePlanes();
             return Built::declined;
         }
+        if (notes.complete())
+            store_.keepRuns(world);
         // A position met twice set one bit for two cells.
         if (planes_.liveCells() != ends.count)
             return Built::twins;

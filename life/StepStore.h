@@ -7,9 +7,11 @@
 //   kept          what the last step left for the next step of the same
 //                 world (KeptIndex.h): its list's ends, and how its tiles or
 //                 its planes are laid out in the arrays above
-//   runs          the runs of the list the last step wrote (ListRuns.h),
-//                 whatever its road, in two tables: the one kept, and the
-//                 one the next writer fills while it reads the first
+//   runs          the runs of a list (ListRuns.h), as the last step's
+//                 writer left them or this step's walk of the list found
+//                 them, whatever the road, in two tables: the one kept, and
+//                 the one the next walk or writer fills while it reads the
+//                 first
 //
 // One store serves the engine: ConwayLG.cpp owns it, from the first step to
 // the end of the process, and hands it down to each step's road; nothing
@@ -90,16 +92,17 @@ class StepStore {
             runs_[keptRuns_].world = nullptr;
     }
 
-    // The runs of world's list as its last step's writer left them, while
-    // the list is as that step left it; else null. The table stays readable
-    // after the store is told that the list is about to change, until the
-    // writer that reads it keeps the runs it found (keepRuns).
+    // The runs of world's list, as the last writer of that list left them
+    // or a walk of it since found them, while the list is as it was then;
+    // else null. The table stays readable after the store is told that the
+    // list is about to change, until the writer that reads it keeps the
+    // runs it found (keepRuns).
     const ListRuns* runsOf(const ConwayLG_t* world) const {
         const ListRuns& kept = runs_[keptRuns_];
         return kept.world == world && kept.head == world->head ? &kept : nullptr;
     }
 
-    // The table a writer fills as it writes: never the one it reads.
+    // The table a walk or a writer fills: never the one kept.
     ListRuns& runsToFill() { return runs_[1 - keptRuns_]; }
 
     // The table filled stands for world's list as it now is.
