@@ -225,8 +225,9 @@ TEST(ConwayLGConsecutiveSteps, InterleavedWorldsEachFollowTheirOwnGenerations) {
 }
 
 // Lists whose cells do not lie one below the other in memory, as lists built
-// by turns with another world's are: steps in a row write them a run at a
-// time, whether their runs were kept or are found again from the links.
+// by turns with another world's are: steps write them a run at a time,
+// whether their runs were noted by the first step's walk, kept by the last
+// step's writer, or are found again from the links.
 TEST(ConwayLGConsecutiveSteps, OfListsCutIntoManyRunsMatchTheDesignedWalks) {
     struct Case {
         const char* name;
@@ -239,8 +240,10 @@ TEST(ConwayLGConsecutiveSteps, OfListsCutIntoManyRunsMatchTheDesignedWalks) {
     const Case cases[] = {
         {"a dense soup, every cell apart", soup(30, 40, 0.5), 1},
         {"a dense soup in runs of three", soup(30, 40, 0.5), 3},
+        {"a dense soup in runs of forty, few enough to keep", soup(30, 40, 0.5), 40},
         {"sparse soups, every cell apart", sparse, 1},
         {"sparse soups in runs of seven", sparse, 7},
+        {"sparse soups in runs of thirty, few enough to keep", sparse, 30},
     };
     for (const Case& c : cases) {
         const std::vector<Cells> want = designed(c.start, 30);
