@@ -17,8 +17,8 @@ namespace {
 // and fro. The slack is small: a few hundred cells spread over a box of
 // thousands of positions, as a methuselah's or a puffer's first generations
 // are, step faster on the tiles, which count only the rows near a change.
-constexpr double kStayReach = 16, kStaySlack = 1024;
-constexpr double kEnterReach = 8, kEnterSlack = 512;
+constexpr double kStayReach = 16, kStaySlack = 256;
+constexpr double kEnterReach = 8, kEnterSlack = 128;
 
 // Empty positions kept round the cells besides the one their births need,
 // so that a world that grows is laid out anew only now and then; and how
