@@ -49,10 +49,27 @@ class ListWriter {
     ListWriter(StepStore& store, ConwayLG_t* world, uint64_t count, ConwayLGCell_t* tail,
                uint64_t nextCount)
         : store_(&store), world_(world), left_(nextCount) {
+        // The new cells in descending order of address as they come: a
+        // block hands out its freed cells downward and carves new ones
+        // upward, so each goes at one end or the other; only a cell that
+        // fits at neither sends the chain through the sort.
         ConwayLGCell_t* extra = nullptr;
+        ConwayLGCell_t* lowest = nullptr;
+        bool descending = true;
         try {
-            for (uint64_t i = count; i < nextCount; ++i)
-                extra = allocCell(0, 0, extra);
+            for (uint64_t i = count; i < nextCount; ++i) {
+                ConwayLGCell_t* const cell = allocCell(0, 0, nullptr);
+                if (!extra) {
+                    extra = lowest = cell;
+                } else if (cell < lowest) {
+                    lowest->next = cell;
+                    lowest = cell;
+                } else {
+                    descending &= cell > extra;
+                    cell->next = extra;
+                    extra = cell;
+                }
+            }
         } catch (...) {
             freeChain(extra);
             throw;
@@ -62,7 +79,7 @@ class ListWriter {
         found_->count = 0;
         store.listChanged(world);
         if (extra)
-            linkOn(world, tail, downward(extra));
+            linkOn(world, tail, descending ? extra : downward(extra));
     }
 
     // The next cell of the next generation. The road hands out exactly the
@@ -119,31 +136,11 @@ class ListWriter {
   private:
     // The chain from first, relinked in descending order of the cells'
     // addresses, so that the list it is linked on to still runs down through
-    // memory and its walks stay fast. New cells carved from a block come
-    // upward, and so make a chain that already runs down; those a block
-    // hands out again come from its free list a freed run at a time, from
-    // the top of each, and would run up. A merge sort of the links, from
-    // runs of one cell up, with no memory of its own.
+    // memory and its walks stay fast: for new cells that came in no order
+    // the constructor could keep (from the free lists of several blocks, or
+    // of one that freed runs apart). A merge sort of the links, from runs of
+    // one cell up, with no memory of its own.
     static ConwayLGCell_t* downward(ConwayLGCell_t* first) {
-        bool down = true, up = true;
-        for (const ConwayLGCell_t* c = first; c->next && (down || up); c = c->next) {
-            down &= c->next < c;
-            up &= c->next > c;
-        }
-        if (down)
-            return first;
-        if (up) {
-            // Cells a block hands out again from one freed run, each new
-            // one put in front of the last.
-            ConwayLGCell_t* reversed = nullptr;
-            while (first) {
-                ConwayLGCell_t* const rest = first->next;
-                first->next = reversed;
-                reversed = first;
-                first = rest;
-            }
-            return reversed;
-        }
         for (uint64_t width = 1;; width *= 2) {
             ConwayLGCell_t* rest = first;
             ConwayLGCell_t* merged = nullptr;
