@@ -70,8 +70,8 @@ void forgetKept(StepStore& store) {
 
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
                const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count) {
-    map.dropEmptyTiles();
-    map.tightenGrid();
+    if (map.dropEmptyTiles())
+        map.tightenGrid();
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
     kept.bounds = bounds;

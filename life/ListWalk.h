@@ -6,6 +6,7 @@
 // they follow it.
 #pragma once
 
+#include "life/ListRuns.h"
 #include "life/Processor.h"
 #include "life/WorldRecords.h"
 
@@ -34,6 +35,24 @@ elsewhere:
     return next;
 #else
     return next == below ? below : next;
+#endif
+}
+
+// The same, noting each jump elsewhere in notes, where nothing waits on it.
+inline ConwayLGCell_t* following(ConwayLGCell_t* cell, RunNotes& notes) {
+    ConwayLGCell_t* next = cell->next;
+    ConwayLGCell_t* below = cell - 1;
+#if MAROVINE_X86_64_ASM
+    __asm__ goto("cmp %0, %1\n\tjne %l[elsewhere]" : : "r"(next), "r"(below) : "cc" : elsewhere);
+    return below;
+elsewhere:
+    notes.jump(cell, next);
+    return next;
+#else
+    if (next == below)
+        return below;
+    notes.jump(cell, next);
+    return next;
 #endif
 }
 

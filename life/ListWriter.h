@@ -3,7 +3,7 @@
 // generation's positions into the cells of the list, from the head on, in
 // whatever order its road hands them out (StepRoad.h), and then frees the
 // cells left over, or, for a world that grows, fills the new cells it linked
-// on at the tail before anything was written.
+// on before anything was written.
 //
 // So the list keeps its cells and their places in memory: a list that runs
 // down through memory, one cell below the other (CellPool.h), still does, and
@@ -11,6 +11,15 @@
 // the cells at the end of its list, so the pool's blocks empty from one end.
 // The dying flags are not touched: every cell's is 0 outside a step, and the
 // step sets none.
+//
+// The writer goes through the list a run at a time (ListRuns.h): within a
+// run the next cell is the one below, so it writes there by arithmetic and
+// reads no link; a row word's cells go out in one loop with no test of where
+// the run ends while at least a word's width of cells is left in it. A run's
+// length comes from the runs the store keeps for the list (noted by the last
+// step's writer, or by this step's walk of the list), or else from its
+// links, read ahead a stretch at a time; the runs met are kept for the next
+// step.
 //
 // A road takes the writer by value and hands it back (StepRoad.h): a copy in
 // the road's own frame, whose address nothing else has, keeps its cursor in
@@ -20,13 +29,14 @@
 
 #include "life/CellPool.h"
 #include "life/CellPosition.h"
-#include "life/ListWalk.h"
+#include "life/ListRuns.h"
 #include "life/StepStore.h"
 #include "life/WorldRecords.h"
 
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -38,66 +48,99 @@ class ListWriter {
     // std::bad_alloc before changing anything. After that nothing fails.
     ListWriter(StepStore& store, ConwayLG_t* world, uint64_t count, ConwayLGCell_t* tail,
                uint64_t nextCount)
-        : world_(world), left_(nextCount) {
+        : store_(&store), world_(world), left_(nextCount) {
+        // The new cells in descending order of address as they come: a
+        // block hands out its freed cells downward and carves new ones
+        // upward, so each goes at one end or the other; only a cell that
+        // fits at neither sends the chain through the sort.
         ConwayLGCell_t* extra = nullptr;
+        ConwayLGCell_t* lowest = nullptr;
+        bool descending = true;
         try {
-            for (uint64_t i = count; i < nextCount; ++i)
-                extra = allocCell(0, 0, extra);
+            for (uint64_t i = count; i < nextCount; ++i) {
+                ConwayLGCell_t* const cell = allocCell(0, 0, nullptr);
+                if (!extra) {
+                    extra = lowest = cell;
+                } else if (cell < lowest) {
+                    lowest->next = cell;
+                    lowest = cell;
+                } else {
+                    descending &= cell > extra;
+                    cell->next = extra;
+                    extra = cell;
+                }
+            }
         } catch (...) {
             freeChain(extra);
             throw;
         }
+        known_ = store.runsOf(world);
+        found_ = &store.runsToFill();
+        found_->count = 0;
         store.listChanged(world);
         if (extra)
-            linkOn(world, tail, downward(extra));
-        cell_ = world->head;
+            linkOn(world, tail, descending ? extra : downward(extra));
     }
 
     // The next cell of the next generation. The road hands out exactly the
     // nextCount positions it promised.
     void put(uint64_t position) {
         assert(left_-- > 0);
+        if (cell_ == end_)
+            nextRun();
         setPosition(cell_, position);
-        last_ = cell_;
-        cell_ = following(cell_);
+        --cell_;
     }
 
     // A cell for each set bit of a row word, bit j at base | j: the word's
     // first column has its low bits zero (a tile's or a plane box's columns
     // start at a multiple of the word's width), so no sum carries into y.
     template <class Word> void putBits(Word bits, uint64_t base) {
+        static_assert(std::numeric_limits<Word>::digits <= kRoomy);
+        if (reinterpret_cast<std::uintptr_t>(cell_) >= roomy_) {
+            // The run holds every cell the word can have.
+            ConwayLGCell_t* cell = cell_;
+            for (; bits; bits &= bits - 1) {
+                assert(left_-- > 0);
+                setPosition(cell, base | static_cast<uint32_t>(std::countr_zero(bits)));
+                --cell;
+            }
+            cell_ = cell;
+            return;
+        }
         for (; bits; bits &= bits - 1)
-            put(base | static_cast<uint64_t>(std::countr_zero(bits)));
+            put(base | static_cast<uint32_t>(std::countr_zero(bits)));
     }
 
     // Ends the list after the last cell written, freeing the cells after
-    // it. Answers the new last cell, or null when nothing lives on.
+    // it, and keeps the list's runs for its next step. Answers the new last
+    // cell, or null when nothing lives on.
     ConwayLGCell_t* finish() {
         assert(left_ == 0);
-        if (!last_) {
+        if (!cell_) {
             freeChain(world_->head);
             world_->head = nullptr;
             return nullptr;
         }
-        freeChain(last_->next);
-        last_->next = nullptr;
-        return last_;
+        ConwayLGCell_t* const last = cell_ + 1;
+        freeChain(last->next);
+        last->next = nullptr;
+        if (found_->count > 0) {
+            ListRun& end = found_->run[found_->count - 1];
+            end.length = static_cast<uint64_t>(end.top - last) + 1;
+            store_->keepRuns(world_);
+        }
+        return last;
     }
 
   private:
     // The chain from first, relinked in descending order of the cells'
     // addresses, so that the list it is linked on to still runs down through
-    // memory and its walks stay fast. New cells carved from a block come
-    // upward, and so make a chain that already runs down; those a block
-    // hands out again come from its free list a freed run at a time, from
-    // the top of each, and would run up. A merge sort of the links, from
-    // runs of one cell up, with no memory of its own.
+    // memory and its walks stay fast: for new cells that came in no order
+    // the constructor could keep (from the free lists of several blocks, or
+    // of one that freed runs apart). A merge sort of the links, from runs of
+    // one cell up, with no memory of its own.
     static ConwayLGCell_t* downward(ConwayLGCell_t* first) {
-        bool sorted = true;
-        for (const ConwayLGCell_t* c = first; c->next && sorted; c = c->next)
-            sorted = c->next < c;
-        if (sorted)
-            return first;
         for (uint64_t width = 1;; width *= 2) {
             ConwayLGCell_t* rest = first;
             ConwayLGCell_t* merged = nullptr;
@@ -151,9 +194,53 @@ class ListWriter {
         tail->next = extra;
     }
 
+    // Cells read ahead at a time where a run's length is not kept, and the
+    // room a run must have left for a row word's cells to go out unchecked.
+    static constexpr uint64_t kStretch = 512;
+    static constexpr int kRoomy = 64;
+
+    // Moves to the cell after the last one written (the head, for the
+    // first), at the top of a run or a stretch of one, and notes the run.
+    void nextRun() {
+        ConwayLGCell_t* const last = cell_ + 1;
+        ConwayLGCell_t* const top = cell_ ? last->next : world_->head;
+        assert(top);
+        uint64_t length;
+        if (known_ && knownAt_ < known_->count && top == known_->run[knownAt_].top) {
+            length = known_->run[knownAt_++].length;
+        } else {
+            // Up to the top of the next run kept, where the links take over.
+            const ConwayLGCell_t* stop =
+                known_ && knownAt_ < known_->count ? known_->run[knownAt_].top : nullptr;
+            length = 1;
+            while (length < kStretch &&
+                   top[1 - static_cast<int64_t>(length)].next == top - length &&
+                   top - length != stop)
+                ++length;
+        }
+        int& runs = found_->count; // -1: too many to keep
+        if (runs > 0 && top == cell_)
+            found_->run[runs - 1].length += length;
+        else if (runs >= 0 && runs < ListRuns::kMaxRuns)
+            found_->run[runs++] = ListRun{top, length};
+        else
+            runs = -1;
+        cell_ = top;
+        end_ = top - length;
+        roomy_ = reinterpret_cast<std::uintptr_t>(end_) + kRoomy * sizeof(ConwayLGCell_t);
+    }
+
+    StepStore* store_;
     ConwayLG_t* world_;
-    ConwayLGCell_t* cell_ = nullptr;  // the next cell to write
-    ConwayLGCell_t* last_ = nullptr;  // the last one written
+    // The next cell to write, and the address below the last cell of its
+    // run (or stretch); both null before the first cell. While cell_ is at
+    // or above roomy_, a row word's cells fit in the run.
+    ConwayLGCell_t* cell_ = nullptr;
+    ConwayLGCell_t* end_ = nullptr;
+    std::uintptr_t roomy_ = UINTPTR_MAX;
+    const ListRuns* known_ = nullptr; // the runs the last step kept, or null
+    int knownAt_ = 0;                 // the next of them to meet
+    ListRuns* found_ = nullptr;       // the runs met, for the next step
     // Positions still to come, counted down only where assertions are on.
     [[maybe_unused]] uint64_t left_;
 };

@@ -88,7 +88,7 @@ bool Planes::grow(int64_t x, int64_t y, uint64_t placed) {
     return true;
 }
 
-bool Planes::place(ConwayLGCell_t* head, ListEnds& ends) {
+bool Planes::place(ConwayLGCell_t* head, ListEnds& ends, RunNotes& notes) {
     // The first cells of a list in any order span nearly all of its box, so
     // the box starts round them, with a little more on every side; a list
     // in order grows it as it goes.
@@ -133,7 +133,7 @@ bool Planes::place(ConwayLGCell_t* head, ListEnds& ends) {
                 break;
             first[dy * stride + (dx >> 6)] |= uint64_t{1} << (dx & 63);
             ++placed;
-            ConwayLGCell_t* next = following(cell);
+            ConwayLGCell_t* next = following(cell, notes);
             if (!next) {
                 ends.count = placed;
                 ends.tail = cell;

@@ -73,10 +73,10 @@ class Planes {
     uint64_t* nextRow(int64_t y) { return line(1 - live_, y); }
 
     // Every cell of the list from head into the live plane, the box grown
-    // round cells outside it; ends learns the list's length and last cell.
-    // Answers false, with only some placed, once the box would grow much
-    // larger than the cells met need. Throws std::bad_alloc.
-    bool place(ConwayLGCell_t* head, ListEnds& ends);
+    // round cells outside it; ends learns the list's length and last cell,
+    // notes its runs. Answers false, with only some placed, once the box
+    // would grow much larger than the cells met need. Throws std::bad_alloc.
+    bool place(ConwayLGCell_t* head, ListEnds& ends, RunNotes& notes);
 
     // Where the live cells lie, for a plane that holds at least one.
     CellExtent extent();

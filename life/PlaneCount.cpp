@@ -4,12 +4,9 @@
 #include "life/BitSlices.h"
 #include "life/Processor.h"
 #include "life/SquareCount.h"
+#include "life/WordPairs.h"
 
 #include <cstdint>
-
-#if MAROVINE_SSE2
-#include <emmintrin.h>
-#endif
 
 namespace engine {
 namespace {
@@ -43,12 +40,13 @@ template <bool kClassic> uint64_t count(Planes& planes, const RuleBounds& bounds
 }
 
 #if MAROVINE_SSE2
-// The classic rule two columns at a time, one to each 64-bit lane: the
-// same sums as rowSum and nextOf, and the count of the cells in the lanes of
-// an accumulator. The box has an even number of columns of words, so
-// that the pairs cover it, the last one reaching the padding word beside.
+// The classic rule two columns at a time, one to each 64-bit lane
+// (WordPairs.h), and the count of the cells in the lanes of an accumulator.
+// The box has an even number of columns of words, so that the pairs cover
+// it, the last one reaching the padding word beside.
 struct Sums {
-    __m128i ones, twos, centre;
+    RowSumPair sum;
+    __m128i centre;
 };
 
 inline __m128i at2(const uint64_t* word) {
@@ -56,11 +54,8 @@ inline __m128i at2(const uint64_t* word) {
 }
 
 inline Sums rowSums(const uint64_t* word) {
-    const __m128i c = at2(word), w = at2(word - 1), e = at2(word + 1);
-    const __m128i l = _mm_or_si128(_mm_slli_epi64(c, 1), _mm_srli_epi64(w, 63));
-    const __m128i r = _mm_or_si128(_mm_srli_epi64(c, 1), _mm_slli_epi64(e, 63));
-    const __m128i lc = _mm_xor_si128(l, c);
-    return {_mm_xor_si128(lc, r), _mm_or_si128(_mm_and_si128(l, c), _mm_and_si128(lc, r)), c};
+    const __m128i c = at2(word);
+    return {rowSumPair(at2(word - 1), c, at2(word + 1)), c};
 }
 
 inline __m128i bitCounts(__m128i v) {
@@ -79,28 +74,12 @@ uint64_t countClassicInPairs(Planes& planes) {
     __m128i cells = _mm_setzero_si128();
     for (int64_t k = 0; k < box.words; k += 2) {
         const uint64_t* at = live + k;
-        Sums above{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        Sums above{{_mm_setzero_si128(), _mm_setzero_si128()}, _mm_setzero_si128()};
         Sums here = rowSums(at);
         for (int64_t y = 0; y < box.rows; ++y) {
             at += stride;
             const Sums below = rowSums(at);
-            const __m128i ones = _mm_xor_si128(_mm_xor_si128(above.ones, here.ones), below.ones);
-            const __m128i ah = _mm_xor_si128(above.ones, here.ones);
-            const __m128i carry =
-                _mm_or_si128(_mm_and_si128(above.ones, here.ones), _mm_and_si128(ah, below.ones));
-            const __m128i at2s = _mm_xor_si128(above.twos, here.twos);
-            const __m128i t1 = _mm_xor_si128(at2s, below.twos);
-            const __m128i m1 =
-                _mm_or_si128(_mm_and_si128(above.twos, here.twos), _mm_and_si128(at2s, below.twos));
-            const __m128i twos = _mm_xor_si128(t1, carry);
-            const __m128i c2 = _mm_and_si128(t1, carry);
-            const __m128i fours = _mm_xor_si128(m1, c2);
-            const __m128i eights = _mm_and_si128(m1, c2);
-            // 3 in the square gives a birth or a survivor, 4 a survivor.
-            const __m128i three = _mm_andnot_si128(fours, _mm_and_si128(ones, twos));
-            const __m128i four =
-                _mm_and_si128(_mm_andnot_si128(_mm_or_si128(ones, twos), fours), here.centre);
-            const __m128i cellsNext = _mm_andnot_si128(eights, _mm_or_si128(three, four));
+            const __m128i cellsNext = classicNextPair(above.sum, here.sum, below.sum, here.centre);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(next + y * stride + k), cellsNext);
             cells = _mm_add_epi64(cells, bitCounts(cellsNext));
             above = here;

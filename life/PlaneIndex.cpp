@@ -14,13 +14,18 @@ namespace {
 // positions a cell, and some besides: beyond, counting every position costs
 // more than the tiles, which count only where cells are. A world comes to
 // the planes only well inside that, so that one on the edge does not go to
-// and fro.
-constexpr double kStayReach = 16, kStaySlack = 8192;
-constexpr double kEnterReach = 8, kEnterSlack = 4096;
+// and fro. The slack is small: a few hundred cells spread over a box of
+// thousands of positions, as a methuselah's or a puffer's first generations
+// are, step faster on the tiles, which count only the rows near a change.
+constexpr double kStayReach = 16, kStaySlack = 256;
+constexpr double kEnterReach = 8, kEnterSlack = 128;
 
 // Empty positions kept round the cells besides the one their births need,
-// so that a world that grows is laid out anew only now and then.
+// so that a world that grows is laid out anew only now and then; and how
+// many more a box may hold beyond what its cells need before it is laid
+// out again.
 constexpr int64_t kRoom = 16;
+constexpr double kBoxSlack = 4096;
 
 } // namespace
 
@@ -46,10 +51,13 @@ Built PlaneIndex::build(ConwayLG_t* world) {
     if (fresh) {
         forgetKept(store_);
         ListEnds ends;
-        if (!planes_.place(world->head, ends)) {
+        RunNotes notes(store_.runsToFill(), world->head);
+        if (!planes_.place(world->head, ends, notes)) {
             store_.releasePlanes();
             return Built::declined;
         }
+        if (notes.complete())
+            store_.keepRuns(world);
         // A position met twice set one bit for two cells.
         if (planes_.liveCells() != ends.count)
             return Built::twins;
@@ -88,7 +96,7 @@ bool PlaneIndex::fit(bool fresh) {
     // A box grown while the list was placed may have grown far too large;
     // one kept from step to step is laid out again only when it has.
     const double most =
-        fresh ? 1.25 * need.positions() + kEnterSlack : 2 * need.positions() + kEnterSlack;
+        fresh ? 1.25 * need.positions() + kBoxSlack : 2 * need.positions() + kBoxSlack;
     if (!holds || box.positions() > most)
         planes_.layOut(
             boxAround(e.x0 - 1 - kRoom, e.x1 + 1 + kRoom, e.y0 - 1 - kRoom, e.y1 + 1 + kRoom));

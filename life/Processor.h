@@ -6,8 +6,10 @@
 //   MAROVINE_X86_64_ASM         the walk's step to the cell below (ListWalk.h)
 //   MAROVINE_SSE2               the planes' count of the classic rule, two
 //                               columns of words at a time (PlaneCount.cpp)
-//   MAROVINE_POPCNT_AT_RUN_TIME the tiles' count, built again for POPCNT
-//                               (TileCount.cpp)
+//   MAROVINE_SSE2               and the tiles' count of the classic rule,
+//                               two rows at a time (TileCount.cpp)
+//   MAROVINE_POPCNT_AT_RUN_TIME the tiles' count, built again for POPCNT, and
+//                               for POPCNT with AVX (TileCount.cpp)
 #pragma once
 
 #include <cstddef>

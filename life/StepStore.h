@@ -7,6 +7,11 @@
 //   kept          what the last step left for the next step of the same
 //                 world (KeptIndex.h): its list's ends, and how its tiles or
 //                 its planes are laid out in the arrays above
+//   runs          the runs of a list (ListRuns.h), as the last step's
+//                 writer left them or this step's walk of the list found
+//                 them, whatever the road, in two tables: the one kept, and
+//                 the one the next walk or writer fills while it reads the
+//                 first
 //
 // One store serves the engine: ConwayLG.cpp owns it, from the first step to
 // the end of the process, and hands it down to each step's road; nothing
@@ -25,6 +30,7 @@
 // step left, and forgets them when told.
 #pragma once
 
+#include "life/ListRuns.h"
 #include "life/PlaneBox.h"
 #include "life/RuleBounds.h"
 #include "life/StepScratch.h"
@@ -82,6 +88,28 @@ class StepStore {
     void listChanged(const ConwayLG_t* world) {
         if (stepped_.world == world)
             stepped_ = {};
+        if (runs_[keptRuns_].world == world)
+            runs_[keptRuns_].world = nullptr;
+    }
+
+    // The runs of world's list, as the last writer of that list left them
+    // or a walk of it since found them, while the list is as it was then;
+    // else null. The table stays readable after the store is told that the
+    // list is about to change, until the writer that reads it keeps the
+    // runs it found (keepRuns).
+    const ListRuns* runsOf(const ConwayLG_t* world) const {
+        const ListRuns& kept = runs_[keptRuns_];
+        return kept.world == world && kept.head == world->head ? &kept : nullptr;
+    }
+
+    // The table a walk or a writer fills: never the one kept.
+    ListRuns& runsToFill() { return runs_[1 - keptRuns_]; }
+
+    // The table filled stands for world's list as it now is.
+    void keepRuns(const ConwayLG_t* world) {
+        keptRuns_ = 1 - keptRuns_;
+        runs_[keptRuns_].world = world;
+        runs_[keptRuns_].head = world->head;
     }
 
     // The index the last step left of this world's list, or null.
@@ -171,6 +199,7 @@ class StepStore {
         drop();
         stepped_ = {};
         endedOnTiles_ = false;
+        runs_[keptRuns_].world = nullptr;
     }
 
   private:
@@ -180,6 +209,8 @@ class StepStore {
         const ConwayLGCell_t* head = nullptr;
     };
     SteppedList stepped_;
+    ListRuns runs_[2];
+    int keptRuns_ = 0;
     bool endedOnTiles_ = false;
     TilesSpan lastTiles_;
 };

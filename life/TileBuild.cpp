@@ -20,7 +20,8 @@ namespace {
 // not there yet is placed on its own. Answers the cell after the last one
 // placed; at most limit cells are.
 template <bool kBatched>
-ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, ListEnds& ends) {
+ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, ListEnds& ends,
+                           RunNotes& notes) {
     constexpr unsigned kBatch = kBatched ? 64 : 1;
     uint64_t positions[kBatch];
     int32_t found[kBatch];
@@ -44,7 +45,7 @@ ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, L
             positions[n] = p;
             found[n] = t;
             ends.tail = next;
-            next = following(next);
+            next = following(next, notes);
         }
         ends.count += n;
         placed += n;
@@ -69,14 +70,14 @@ ConwayLGCell_t* placeCells(TileMap& map, ConwayLGCell_t* next, uint64_t limit, L
 
 } // namespace
 
-ListEnds placeList(TileMap& map, ConwayLGCell_t* head) {
+ListEnds placeList(TileMap& map, ConwayLGCell_t* head, RunNotes& notes) {
     ListEnds ends;
     // A first part of the list shows whether the tiles outgrow the caches.
-    ConwayLGCell_t* rest = placeCells<false>(map, head, 1 << 14, ends);
+    ConwayLGCell_t* rest = placeCells<false>(map, head, 1 << 14, ends, notes);
     if (map.count > kTilesInCache)
-        placeCells<true>(map, rest, UINT64_MAX, ends);
+        placeCells<true>(map, rest, UINT64_MAX, ends, notes);
     else
-        placeCells<false>(map, rest, UINT64_MAX, ends);
+        placeCells<false>(map, rest, UINT64_MAX, ends, notes);
     return ends;
 }
 
@@ -121,7 +122,9 @@ void addBorderTiles(TileMap& map, int range, bool changesKnown) {
             east = (info.columns & high) != 0;
             rows = info.rows;
         }
-        if (!rows)
+        // Most changes lie inside their tile and reach none of the tiles
+        // around.
+        if (!rows || (!west && !east && !(rows & (low | high))))
             continue;
         // The tiles around that the rows reach, as bits 3 * (dy + 1) + dx + 1
         // in the order of around, found without a jump on each: which edges
@@ -139,7 +142,8 @@ void addBorderTiles(TileMap& map, int range, bool changesKnown) {
         for (; wanted; wanted &= wanted - 1) {
             const int k = std::countr_zero(wanted);
             // tileAt may move the records: tx and ty were read before.
-            map.tileAt(tx + k % 3 - 1, ty + k / 3 - 1);
+            if (map.info[i].around[k] == kNoTile)
+                map.tileAt(tx + k % 3 - 1, ty + k / 3 - 1);
         }
     }
 }

@@ -13,8 +13,8 @@
 namespace engine {
 
 // Every cell of the list from head into its tile, made if missing; the tiles
-// start with every word zero.
-ListEnds placeList(TileMap& map, ConwayLGCell_t* head);
+// start with every word zero. The list's runs go into notes.
+ListEnds placeList(TileMap& map, ConwayLGCell_t* head, RunNotes& notes);
 
 // Every tile made since the tiles were last clear goes, its words zero and
 // its slot empty, as the store keeps tiles that serve no list.

@@ -5,16 +5,26 @@
 #include "life/BitSlices.h"
 #include "life/RowTally.h"
 #include "life/SquareCount.h"
+#include "life/WordPairs.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 
+// The classic rule on two rows at a time (WordPairs.h), where the processor
+// has SSE2 and a row is one of its 64-bit lanes.
+#if MAROVINE_SSE2 && MAROVINE_TILE_ROW_BITS == 64
+#define MAROVINE_TILE_PAIRS 1
+#else
+#define MAROVINE_TILE_PAIRS 0
+#endif
+
 namespace engine {
 namespace {
 
-// What an absent tile reads as.
+// What an absent tile and its record read as.
 const Tile kEmptyTile{};
+const TileInfo kEmptyInfo{};
 
 // Bit-sliced counts: slice s holds bit s of the count at each column.
 constexpr int kMaxSlices = 16;
@@ -60,10 +70,15 @@ template <class Tally> class TileCounter {
     int64_t run();
 
   private:
-    TileRow neededRows(const TileInfo& info) const;
+    // kRange 0: the range is known at run time.
+    template <int kRange> TileRow neededRows(const TileInfo& info) const;
     template <bool kClassic> void nextRange1(int32_t t, TileRow need);
     template <bool kClassic, bool kSides>
     void countRange1(Tile& tile, const Tile* const* around, TileRow need);
+#if MAROVINE_TILE_PAIRS
+    template <bool kSides>
+    void countClassicInPairs(Tile& tile, const Tile* const* around, TileRow need);
+#endif
     template <int kRange> void nextBitSliced(int32_t t, TileRow need);
 
     // Row y of the tile being counted comes out as next: the cells before
@@ -97,8 +112,13 @@ template <class Tally> class TileCounter {
 template <class Tally> int64_t TileCounter<Tally>::run() {
     // Every tile's rows to count first: they follow from what the last step
     // changed, which the counts then overwrite.
-    for (int32_t t = 0; t < map_.count; ++t)
-        map_.info[t].need = neededRows(map_.info[t]);
+    if (range_ == 1) {
+        for (int32_t t = 0; t < map_.count; ++t)
+            map_.info[t].need = neededRows<1>(map_.info[t]);
+    } else {
+        for (int32_t t = 0; t < map_.count; ++t)
+            map_.info[t].need = neededRows<0>(map_.info[t]);
+    }
     for (int32_t t = 0; t < map_.count; ++t) {
         TileInfo& info = map_.info[t];
         const TileRow need = info.need;
@@ -127,22 +147,18 @@ template <class Tally> int64_t TileCounter<Tally>::run() {
 // edge when the tiles above or below have cells near that edge. Where the
 // changes are known, the same with the rows that changed instead: a count
 // elsewhere would find what the last one found.
-template <class Tally> TileRow TileCounter<Tally>::neededRows(const TileInfo& info) const {
-    const int r = range_;
-    auto tile = [&](int k) -> const TileInfo* {
+template <class Tally>
+template <int kRange>
+TileRow TileCounter<Tally>::neededRows(const TileInfo& info) const {
+    const int r = kRange > 0 ? kRange : range_;
+    auto tile = [&](int k) -> const TileInfo& {
         const int32_t n = info.around[k];
-        return n == kNoTile ? nullptr : &map_.info[n];
+        return n == kNoTile ? kEmptyInfo : map_.info[n];
     };
     // Cells of the tiles beside count only near the shared edge.
-    auto rows = [&](int k) {
-        return tile(k) ? (changesKnown_ ? tile(k)->changed : tile(k)->rows) : 0;
-    };
-    auto right = [&](int k) {
-        return tile(k) ? (changesKnown_ ? tile(k)->changedRight : tile(k)->rightRows) : 0;
-    };
-    auto left = [&](int k) {
-        return tile(k) ? (changesKnown_ ? tile(k)->changedLeft : tile(k)->leftRows) : 0;
-    };
+    auto rows = [&](int k) { return changesKnown_ ? tile(k).changed : tile(k).rows; };
+    auto right = [&](int k) { return changesKnown_ ? tile(k).changedRight : tile(k).rightRows; };
+    auto left = [&](int k) { return changesKnown_ ? tile(k).changedLeft : tile(k).leftRows; };
     const TileRow beside = right(3) | rows(4) | left(5);
     const TileRow above = right(0) | rows(1) | left(2);
     const TileRow below = right(6) | rows(7) | left(8);
@@ -163,13 +179,26 @@ template <bool kClassic>
 void TileCounter<Tally>::nextRange1(int32_t t, TileRow need) {
     const TileInfo& info = map_.info[t];
     const Tile* around[9];
-    bool sides = false;
     for (int k = 0; k < 9; ++k) {
         const int32_t n = info.around[k];
         around[k] = n == kNoTile ? &kEmptyTile : &map_.tiles[n];
-        if (n != kNoTile && k % 3 != 1)
-            sides |= (map_.info[n].columns & (k % 3 == 0 ? highRows(1) : lowRows(1))) != 0;
     }
+    auto columns = [&](int k) {
+        const int32_t n = info.around[k];
+        return n == kNoTile ? TileRow{0} : map_.info[n].columns;
+    };
+    const TileRow westEdge = columns(0) | columns(3) | columns(6);
+    const TileRow eastEdge = columns(2) | columns(5) | columns(8);
+    const bool sides = ((westEdge & highRows(1)) | (eastEdge & lowRows(1))) != 0;
+#if MAROVINE_TILE_PAIRS
+    if constexpr (kClassic) {
+        if (sides)
+            countClassicInPairs<true>(map_.tiles[t], around, need);
+        else
+            countClassicInPairs<false>(map_.tiles[t], around, need);
+        return;
+    }
+#endif
     if (sides)
         countRange1<kClassic, true>(map_.tiles[t], around, need);
     else
@@ -203,6 +232,90 @@ void TileCounter<Tally>::countRange1(Tile& tile, const Tile* const* around, Tile
         }
     }
 }
+
+#if MAROVINE_TILE_PAIRS
+// Which of two rows turned, from the movemask of their 32-bit halves that
+// stayed as they were: bit 0 row y, bit 1 row y + 1.
+constexpr uint8_t kRowsTurned[16] = {3, 3, 3, 2, 3, 3, 3, 2, 3, 3, 3, 2, 1, 1, 1, 0};
+
+// countRange1 under the classic rule, rows y and y + 1 at once: the sums of
+// rows y + 1 and y + 2 are worked out together, and those of rows y and y + 1
+// taken from them and from the two before.
+template <class Tally>
+template <bool kSides>
+void TileCounter<Tally>::countClassicInPairs(Tile& tile, const Tile* const* around, TileRow need) {
+    // The live words of rows r and r + 1 (r from -1 to 64) of the tiles in
+    // column c (0 west, 1 this one, 2 east), beyond the tile from those above
+    // or below.
+    auto word = [&](int c, int r) -> uint64_t {
+        const int band = r < 0 ? 0 : (r < kTileSide ? 3 : 6);
+        return around[band + c]->row[r & kTileMask].live;
+    };
+    auto pair = [&](int c, int r) {
+        if (r >= 0 && r + 1 < kTileSide) {
+            const TileRowPair* row = &around[3 + c]->row[r];
+            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&row[0].live));
+            return _mm_castpd_si128(
+                _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(&row[1].live)));
+        }
+        return _mm_set_epi64x(static_cast<int64_t>(word(c, r + 1)),
+                              static_cast<int64_t>(word(c, r)));
+    };
+    struct Sums {
+        RowSumPair sum;
+        __m128i centre;
+    };
+    auto sums = [&](int r) {
+        const __m128i centre = pair(1, r);
+        if constexpr (kSides)
+            return Sums{rowSumPair(pair(0, r), centre, pair(2, r)), centre};
+        else
+            return Sums{rowSumPair(_mm_setzero_si128(), centre, _mm_setzero_si128()), centre};
+    };
+    // The high lane of a and the low lane of b.
+    auto between = [](__m128i a, __m128i b) {
+        return _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(a), _mm_castsi128_pd(b), 1));
+    };
+    // Rows y and y + 1 from the sums of rows y - 1 and y (a) and of y + 1 and
+    // y + 2 (b); kBoth: row y + 1 is counted too.
+    auto count = [&]<bool kBoth>(int y, const Sums& a, const Sums& b) {
+        const RowSumPair here{between(a.sum.ones, b.sum.ones), between(a.sum.twos, b.sum.twos)};
+        const __m128i live = between(a.centre, b.centre);
+        __m128i next = classicNextPair(a.sum, here, b.sum, live);
+        if constexpr (!kBoth)
+            next = _mm_and_si128(next, _mm_set_epi64x(0, -1));
+        TileRowPair* row = &tile.row[y];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&row[0].next), next);
+        if constexpr (kBoth)
+            _mm_storeh_pd(reinterpret_cast<double*>(&row[1].next), _mm_castsi128_pd(next));
+        __m128i turned = _mm_xor_si128(next, live);
+        if constexpr (!kBoth)
+            turned = _mm_and_si128(turned, _mm_set_epi64x(0, -1));
+        const int still =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(turned, _mm_setzero_si128())));
+        changed_ |= TileRow{kRowsTurned[still]} << y;
+        changedLeft_ |= TileRow(_mm_movemask_pd(_mm_castsi128_pd(_mm_slli_epi64(turned, 63)))) << y;
+        changedRight_ |= TileRow(_mm_movemask_pd(_mm_castsi128_pd(turned))) << y;
+        tally_.add(row[0].live, row[0].next);
+        if constexpr (kBoth)
+            tally_.add(row[1].live, row[1].next);
+    };
+    while (need) {
+        const int first = std::countr_zero(need);
+        const int end = first + std::countr_one(need >> first);
+        need = end >= kTileSide ? 0 : need & (kAllRows << end);
+        Sums a = sums(first - 1);
+        int y = first;
+        for (; y + 1 < end; y += 2) {
+            const Sums b = sums(y + 1);
+            count.template operator()<true>(y, a, b);
+            a = b;
+        }
+        if (y < end)
+            count.template operator()<false>(y, a, sums(y + 1));
+    }
+}
+#endif
 
 // Any range up to a tile's width. kRange 0: the range is known at run time.
 template <class Tally>
@@ -265,10 +378,17 @@ void TileCounter<Tally>::nextBitSliced(int32_t t, TileRow need) {
 
 #if MAROVINE_POPCNT_AT_RUN_TIME
 // The whole count, every function it calls inlined into it, built for a
-// processor with POPCNT.
+// processor with POPCNT, and again for one that has AVX as well: the pair
+// count's SSE2 instructions then take their three-operand forms, and the
+// copies of registers between them go.
 [[gnu::target("popcnt"), gnu::flatten]] int64_t countWithPopcnt(TileMap& map, int range,
                                                                  const RuleBounds& bounds,
                                                                  bool changesKnown) {
+    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
+}
+
+[[gnu::target("popcnt,avx"), gnu::flatten]] int64_t
+countWithAvx(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown) {
     return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
 }
 #endif
@@ -279,6 +399,10 @@ uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool chang
                    uint64_t count) {
 #if MAROVINE_POPCNT_AT_RUN_TIME
     static const bool popcnt = __builtin_cpu_supports("popcnt");
+    static const bool avx = popcnt && __builtin_cpu_supports("avx");
+    if (avx)
+        return static_cast<uint64_t>(static_cast<int64_t>(count) +
+                                     countWithAvx(map, range, bounds, changesKnown));
     if (popcnt)
         return static_cast<uint64_t>(static_cast<int64_t>(count) +
                                      countWithPopcnt(map, range, bounds, changesKnown));

@@ -39,7 +39,10 @@ Built TileIndex::build(ConwayLG_t* world) {
         forgetKept(store_);
         store_.releasePlanes();
         map_.refresh();
-        const ListEnds ends = placeList(map_, world->head);
+        RunNotes notes(store_.runsToFill(), world->head);
+        const ListEnds ends = placeList(map_, world->head, notes);
+        if (notes.complete())
+            store_.keepRuns(world);
         if (findRows(map_, range_, true) != ends.count) {
             clearTiles(map_);
             return Built::twins;
@@ -48,7 +51,6 @@ Built TileIndex::build(ConwayLG_t* world) {
         tail_ = ends.tail;
     }
     addBorderTiles(map_, range_, changesKnown);
-    map_.linkAround();
     nextCount_ = countNext(map_, range_, bounds_, changesKnown, count_);
     return Built::taken;
 }

@@ -41,25 +41,38 @@ class TileIndex {
     ConwayLGCell_t* tail() const { return tail_; }
     uint64_t nextCount() const { return nextCount_; }
 
-    // Each tile's rows of the next generation, the counted ones from their
-    // next words and the rest from their live words, which they then
-    // replace; the records learn which rows and columns hold cells.
+    // Each tile's rows of the next generation: those the count turned from
+    // their next words, which become their live words, and the rest as
+    // they are (a counted row that stayed as it was has its next word, the
+    // same, cleared; a counted row that stayed empty is not visited); the
+    // records learn which rows and columns hold cells. The list's order
+    // carries no meaning, so the rows that stayed go first.
     ListWriter write(ListWriter out) {
         for (int32_t t = 0; t < map_.count; ++t) {
             Tile& tile = map_.tiles[t];
             TileInfo& info = map_.info[t];
-            const TileRow need = info.need;
-            const auto x = static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift);
-            const auto y0 = static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift);
-            TileRow rows = 0, columns = 0;
-            for (TileRow used = info.rows | need; used; used &= used - 1) {
-                const int y = std::countr_zero(used);
+            const TileRow turned = info.changed;
+            // Row y's cells at base | y << 32 | x: y0 and x are multiples of
+            // the side, so neither sum carries.
+            const uint64_t base =
+                packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
+                             static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
+            TileRow rows = info.rows & ~turned, columns = 0;
+            for (TileRow stayed = rows; stayed; stayed &= stayed - 1) {
+                const int y = std::countr_zero(stayed);
                 TileRowPair& row = tile.row[y];
-                const TileRow bits = (need >> y & 1) ? row.next : row.live;
+                row.next = 0;
+                columns |= row.live;
+                out.putBits(row.live, base | uint64_t{static_cast<uint32_t>(y)} << 32);
+            }
+            for (TileRow rest = turned; rest; rest &= rest - 1) {
+                const int y = std::countr_zero(rest);
+                TileRowPair& row = tile.row[y];
+                const TileRow bits = row.next;
                 row = TileRowPair{bits, 0};
                 rows |= TileRow{bits != 0} << y;
                 columns |= bits;
-                out.putBits(bits, packPosition(x, y0 + y));
+                out.putBits(bits, base | uint64_t{static_cast<uint32_t>(y)} << 32);
             }
             info.rows = rows;
             info.columns = columns;

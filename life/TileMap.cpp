@@ -66,6 +66,18 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.changedLeft = 0;
     record.changedRight = 0;
     record.slot = slot;
+    // The tile and the tiles around it learn of each other.
+    for (int k = 0; k < 9; ++k) {
+        const int64_t nx = int64_t{tx} + k % 3 - 1, ny = int64_t{ty} + k / 3 - 1;
+        int32_t n = kNoTile;
+        if (k == 4)
+            n = i;
+        else if (nx >= kTileMin && nx <= kTileMax && ny >= kTileMin && ny <= kTileMax)
+            n = tileOf(static_cast<int32_t>(nx), static_cast<int32_t>(ny));
+        record.around[k] = n;
+        if (n != kNoTile)
+            info[n].around[8 - k] = i;
+    }
     ++count;
     return i;
 }
@@ -200,37 +212,10 @@ int32_t TileMap::hashAdd(int32_t tx, int32_t ty) {
     return i;
 }
 
-void TileMap::linkAround() {
-    for (int32_t i = 0; i < count; ++i) {
-        TileInfo& record = info[i];
-        // Inside the grid's edge the nine slots around are the tile numbers,
-        // three rows of three.
-        const int64_t gx = int64_t{record.tx} - gridX - 1, gy = int64_t{record.ty} - gridY - 1;
-        if (!hashed && gx >= 0 && gy >= 0 && gx + 2 < int64_t{gridW} && gy + 2 < int64_t{gridH}) {
-            const int32_t* slot = grid + gy * gridW + gx;
-            for (int k = 0; k < 9; k += 3, slot += gridW) {
-                record.around[k] = slot[0];
-                record.around[k + 1] = slot[1];
-                record.around[k + 2] = slot[2];
-            }
-            continue;
-        }
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int64_t nx = int64_t{record.tx} + dx, ny = int64_t{record.ty} + dy;
-                int32_t n = kNoTile;
-                if (nx >= kTileMin && nx <= kTileMax && ny >= kTileMin && ny <= kTileMax)
-                    n = tileOf(static_cast<int32_t>(nx), static_cast<int32_t>(ny));
-                record.around[3 * (dy + 1) + dx + 1] = n;
-            }
-        }
-    }
-}
-
 // So that a pattern that travels does not drag its past along. A tile that
 // has just emptied stays one step more: what changed in it decides which
 // rows of the tiles around are counted next.
-void TileMap::dropEmptyTiles() {
+bool TileMap::dropEmptyTiles() {
     int32_t* held = slots();
     const int32_t before = count;
     for (int32_t i = 0; i < count;) {
@@ -238,6 +223,7 @@ void TileMap::dropEmptyTiles() {
             ++i;
             continue;
         }
+        relinkAround(i, kNoTile);
         held[info[i].slot] = kNoTile;
         const int32_t last = --count;
         if (i != last) {
@@ -247,6 +233,7 @@ void TileMap::dropEmptyTiles() {
                 tiles[last].row[y] = TileRowPair{0, 0};
             }
             info[i] = info[last];
+            relinkAround(i, i);
             held[info[i].slot] = i;
         }
     }
@@ -257,6 +244,17 @@ void TileMap::dropEmptyTiles() {
             held[info[i].slot] = kNoTile;
         for (int32_t i = 0; i < count; ++i)
             placeInHash(i);
+    }
+    return count != before;
+}
+
+void TileMap::relinkAround(int32_t i, int32_t as) {
+    TileInfo& record = info[i];
+    record.around[4] = as;
+    for (int k = 0; k < 9; ++k) {
+        const int32_t n = record.around[k];
+        if (k != 4 && n != kNoTile)
+            info[n].around[8 - k] = as;
     }
 }
 

@@ -11,7 +11,9 @@
 //
 // The tiles themselves and their records lie in the step's store
 // (StepStore.h), numbered 0 .. count - 1; each record keeps the slot that
-// holds its number, so that a tile can be moved or dropped.
+// holds its number, so that a tile can be moved or dropped, and the numbers
+// of the eight tiles around it, which the map keeps true as tiles are made,
+// moved and dropped: a step whose tiles stay as they were looks none up.
 #pragma once
 
 #include "life/StepStore.h"
@@ -55,19 +57,18 @@ class TileMap {
         return hashed ? hashFind(tx, ty) : kNoTile;
     }
 
-    // The tile at (tx, ty), made if missing. Callers keep within the
-    // coordinates. May move the tiles and the grid.
+    // The tile at (tx, ty), made if missing, and linked with the tiles
+    // around it (TileInfo::around). Callers keep within the coordinates.
+    // May move the tiles and the grid.
     int32_t tileAt(int32_t tx, int32_t ty);
 
-    // Fills in every tile's around.
-    void linkAround();
-
     // Tiles that hold no cell and were not changed by the last step go, the
-    // last tile taking the place of each.
-    void dropEmptyTiles();
+    // last tile taking the place of each. Answers whether any went.
+    bool dropEmptyTiles();
 
     // A grid that grew for cells long gone is laid out again over the tiles
-    // there are; without the memory it stays as it is.
+    // there are; without the memory it stays as it is. Worth looking at
+    // only once tiles have gone.
     void tightenGrid() noexcept;
 
     TileSpread spread() const { return {count, gridX, gridY, gridW, gridH, hashed}; }
@@ -86,6 +87,8 @@ class TileMap {
   private:
     int32_t hashFind(int32_t tx, int32_t ty) const;
     int32_t addTile(int32_t tx, int32_t ty, int32_t slot);
+    // The tiles around tile i take it to be tile as (kNoTile: gone).
+    void relinkAround(int32_t i, int32_t as);
     void growGrid(int32_t tx, int32_t ty);
     void switchToHash();
     int32_t hashAdd(int32_t tx, int32_t ty);

@@ -224,6 +224,42 @@ TEST(ConwayLGConsecutiveSteps, InterleavedWorldsEachFollowTheirOwnGenerations) {
     }
 }
 
+// Lists whose cells do not lie one below the other in memory, as lists built
+// by turns with another world's are: steps write them a run at a time,
+// whether their runs were noted by the first step's walk, kept by the last
+// step's writer, or are found again from the links.
+TEST(ConwayLGConsecutiveSteps, OfListsCutIntoManyRunsMatchTheDesignedWalks) {
+    struct Case {
+        const char* name;
+        Cells start;
+        int every; // a cell of another world after every this many
+    };
+    Cells sparse = soup(31, 30, 0.35);
+    for (const auto& cell : shifted(soup(32, 30, 0.35), 400, 200))
+        sparse.push_back(cell);
+    const Case cases[] = {
+        {"a dense soup, every cell apart", soup(30, 40, 0.5), 1},
+        {"a dense soup in runs of three", soup(30, 40, 0.5), 3},
+        {"a dense soup in runs of forty, few enough to keep", soup(30, 40, 0.5), 40},
+        {"sparse soups, every cell apart", sparse, 1},
+        {"sparse soups in runs of seven", sparse, 7},
+        {"sparse soups in runs of thirty, few enough to keep", sparse, 30},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Cells> want = designed(c.start, 30);
+        World world, apart;
+        for (std::size_t i = c.start.size(); i-- > 0;) {
+            ConwayLG_add(&world, c.start[i].first, c.start[i].second);
+            if (i % static_cast<std::size_t>(c.every) == 0)
+                ConwayLG_add(&apart, 0, 0);
+        }
+        for (std::size_t g = 0; g < want.size(); ++g) {
+            ConwayLG_step(&world);
+            ASSERT_EQ(cellsOf(&world), want[g]) << c.name << ", generation " << g + 1;
+        }
+    }
+}
+
 // Two worlds, one dense enough for the planes and one spread over tiles far
 // apart, stepped and changed in a random order by every list operation, the
 // lists moving between them: each step works on its world's list as it is

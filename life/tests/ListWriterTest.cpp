@@ -2,8 +2,9 @@
 // the list already has, from the head on, links new cells on at the tail
 // for a world that grows and frees the cells left over for one that shrinks,
 // so that the list keeps its cells and their layout in memory.
-#include "life/CellPosition.h"
 #include "life/ListWriter.h"
+#include "life/CellPosition.h"
+#include "life/ListRuns.h"
 #include "life/StepRoads.h"
 #include "life/StepStore.h"
 #include "life/tests/FailingAllocation.h"
@@ -26,6 +27,18 @@ std::vector<const ConwayLGCell_t*> cellsIn(const ConwayLG_t* world) {
     for (const ConwayLGCell_t* c = world->head; c; c = c->next)
         cells.push_back(c);
     return cells;
+}
+
+// The number of runs of a list: stretches of cells one below the other.
+int runsOf(const ConwayLG_t* world) {
+    return world->head ? 1 +
+                             [&] {
+                                 int jumps = 0;
+                                 for (const ConwayLGCell_t* c = world->head; c; c = c->next)
+                                     jumps += c->next && c->next != c - 1;
+                                 return jumps;
+                             }()
+                       : 0;
 }
 
 // Cells whose next is neither the end nor the cell just below in memory.
@@ -98,6 +111,89 @@ TEST(ConwayLGListWriter, KeepsAGrowingListRunningDownThroughMemory) {
         rewrite(cells);
         EXPECT_EQ(cellsIn(&world).size(), cells);
         EXPECT_EQ(jumpsOf(&world), 0) << cells << " cells";
+    }
+}
+
+// A list cut into runs of cells one below the other, written again and
+// again through one store: the first write finds the runs from the links,
+// later ones take the runs the last one kept, unless there were too many to
+// keep. Whatever the runs, every position lands in the list, in order, and
+// the cells are the list's own.
+TEST(ConwayLGListWriter, WritesListsCutIntoRunsAndKeepsTheRunsItMet) {
+    struct Case {
+        const char* name;
+        int runs, length; // runs of this many cells each
+    };
+    const Case cases[] = {
+        {"one run", 1, 300},
+        {"a few runs", 5, 40},
+        {"as many runs as are kept", engine::ListRuns::kMaxRuns, 3},
+        {"one run more than are kept", engine::ListRuns::kMaxRuns + 1, 3},
+        {"every cell a run of its own", 200, 1},
+        {"runs shorter than a row word", 9, 70},
+    };
+    for (const Case& c : cases) {
+        // A cell of another world after each run keeps the runs apart in
+        // memory.
+        World world, apart;
+        for (int r = 0; r < c.runs; ++r) {
+            for (int i = 0; i < c.length; ++i)
+                ConwayLG_add(&world, r, i);
+            ConwayLG_add(&apart, r, -1);
+        }
+        ASSERT_EQ(runsOf(&world), c.runs) << c.name;
+        engine::StepStore store;
+        const uint64_t cells = static_cast<uint64_t>(c.runs) * static_cast<uint64_t>(c.length);
+        // Fewer, as many, more (new cells linked on), as many again.
+        const uint64_t writes[] = {cells - cells / 3, cells - cells / 3, cells + 50, cells};
+        uint64_t count = cells;
+        for (uint64_t n : writes) {
+            const std::vector<const ConwayLGCell_t*> before = cellsIn(&world);
+            engine::ListWriter writer(store, &world, count,
+                                      const_cast<ConwayLGCell_t*>(before.back()), n);
+            Cells want;
+            // Row words of 0 to 64 bits, and single cells, as the roads hand them out.
+            for (uint64_t i = 0; i < n;) {
+                const uint64_t bits = std::min<uint64_t>(n - i, i % 65);
+                const uint64_t word = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+                const auto y = static_cast<int32_t>(i);
+                if (bits == 0) {
+                    writer.put(packPosition(-1, y));
+                    want.emplace_back(-1, y);
+                    ++i;
+                    continue;
+                }
+                writer.putBits(word, packPosition(64, y));
+                for (uint64_t b = 0; b < bits; ++b)
+                    want.emplace_back(64 + static_cast<int32_t>(b), y);
+                i += bits;
+            }
+            writer.finish();
+            count = n;
+            ASSERT_EQ(listOf(&world), want) << c.name << ", " << n << " cells";
+            ASSERT_FALSE(anyDying(&world)) << c.name;
+            // The old cells in their order, as many as the list keeps; new
+            // ones only where it grows.
+            const std::vector<const ConwayLGCell_t*> after = cellsIn(&world);
+            std::size_t at = 0;
+            for (const ConwayLGCell_t* cell : after)
+                at += at < before.size() && cell == before[at];
+            EXPECT_EQ(at, std::min(before.size(), after.size())) << c.name << ", " << n << " cells";
+            const bool kept = runsOf(&world) <= engine::ListRuns::kMaxRuns;
+            EXPECT_EQ(store.runsOf(&world) != nullptr, kept) << c.name << ", " << n << " cells";
+            if (kept) {
+                const engine::ListRuns& runs = *store.runsOf(&world);
+                uint64_t held = 0;
+                for (int r = 0; r < runs.count; ++r)
+                    held += runs.run[r].length;
+                EXPECT_EQ(runs.count, runsOf(&world)) << c.name << ", " << n << " cells";
+                EXPECT_EQ(held, n) << c.name << ", " << n << " cells";
+            }
+        }
+        // Any change to the list and the runs kept stand for nothing.
+        ConwayLG_add(&world, 5, 5);
+        store.listChanged(&world);
+        EXPECT_EQ(store.runsOf(&world), nullptr) << c.name;
     }
 }
 
