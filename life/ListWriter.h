@@ -202,8 +202,8 @@ class ListWriter {
     // Moves to the cell after the last one written (the head, for the
     // first), at the top of a run or a stretch of one, and notes the run.
     void nextRun() {
-        ConwayLGCell_t* const last = cell_ + 1;
-        ConwayLGCell_t* const top = cell_ ? last->next : world_->head;
+        // No arithmetic on the null cursor of the first cell.
+        ConwayLGCell_t* const top = cell_ ? (cell_ + 1)->next : world_->head;
         assert(top);
         uint64_t length;
         if (known_ && knownAt_ < known_->count && top == known_->run[knownAt_].top) {
