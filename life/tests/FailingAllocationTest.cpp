@@ -2,6 +2,7 @@
 // must throw std::bad_alloc and leave its world exactly as it was.
 #include "life/tests/FailingAllocation.h"
 #include "life/ConwayLG.h"
+#include "life/ConwayLG_oracle.h"
 #include "life/StepRoads.h"
 #include "life/StepStore.h"
 #include "life/tests/WorldHelpers.h"
@@ -68,14 +69,15 @@ TEST(ConwayLGFailingAllocation, CopyFromLeavesTheDestinationAsItWas) {
 }
 
 // A step that fails at each of its allocations in turn, then succeeds and
-// must give the result of an undisturbed step. Through a store of its own,
+// must give the designed walks' result (not the engine's own step, which
+// would share a fault of the road under test). Through a store of its own,
 // whose scratch memory it gives back before each try. (Each try starts the
 // step again, so the sweep costs the square of the step's allocations.)
 void sweepStep(const Cells& soup, int32_t birthMin, int32_t birthMax) {
     World world(soup), expected(soup);
     world->birthMin = expected->birthMin = birthMin;
     world->birthMax = expected->birthMax = birthMax;
-    ConwayLG_step(&expected);
+    ConwayLG_oracleStep(&expected);
     const Cells before = listOf(&world);
     engine::StepStore store;
     int failures = 0;
