@@ -70,7 +70,8 @@ class TileIndex {
                 TileRowPair& row = tile.row[y];
                 const TileRow bits = row.next;
                 row = TileRowPair{bits, 0};
-                rows |= TileRow{bits != 0} << y;
+                // The row's own bit of rest, with no shift by a variable count.
+                rows |= bits ? rest & (TileRow{0} - rest) : TileRow{0};
                 columns |= bits;
                 out.putBits(bits, base | uint64_t{static_cast<uint32_t>(y)} << 32);
             }
