@@ -69,19 +69,25 @@ TCanvas TImage::Canvas() {
 void TImage::ShowChanges() {
     if (marks_.changed.isEmpty())
         return;
-    // Qt allocates the request for a repaint, which may fail: then the
-    // changes are painted at once, or failing that asked for again with the
-    // next ones. The picture itself is made already.
+    // Qt allocates the request for a repaint, and one it could not make
+    // leaves it waiting for that request: then the changes are painted at
+    // once, now or, failing that, with the next ones, which also ends the
+    // wait.
     const QRect area = layoutRect(marks_.changed);
     try {
-        update(area);
+        if (repaintOwed_)
+            repaint(area);
+        else
+            update(area);
     } catch (const std::bad_alloc&) {
         try {
             repaint(area);
         } catch (const std::bad_alloc&) {
+            repaintOwed_ = true;
             return;
         }
     }
+    repaintOwed_ = false;
     marks_.changed = QRect();
 }
 

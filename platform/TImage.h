@@ -80,5 +80,6 @@ class TImage : public QWidget {
     QPointF layoutPointer_;
     QPoint pointerPixel_{-1, -1};
     qreal followedRatio_ = 1.0; // the ratio the handler last made a picture for
+    bool repaintOwed_ = false;  // a repaint of changes could not be had
     TPictureMarks marks_;
 };

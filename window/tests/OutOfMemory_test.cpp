@@ -8,6 +8,7 @@
 #include "window/tests/WindowFixture.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -97,6 +98,7 @@ class OutOfMemoryTest : public WindowTest {
         });
         qApp->installEventFilter(&trigger);
         ConwayLG_init(&filler);
+        designedSize = form->size();
     }
     void TearDown() override {
         allowAllAllocations();
@@ -144,8 +146,8 @@ class OutOfMemoryTest : public WindowTest {
         if (buttons & Qt::LeftButton)
             pointer(QEvent::MouseButtonRelease, onWindow(QPoint(213, 191)));
         shown.clear();
-        if (form->size() != QSize(640, 480)) {
-            form->resize(640, 480);
+        if (form->size() != designedSize) {
+            form->resize(designedSize);
             QCoreApplication::processEvents();
         }
         form->Timer_ConwayLG->SetEnabled(false);
@@ -171,14 +173,41 @@ class OutOfMemoryTest : public WindowTest {
         QCoreApplication::processEvents();
     }
 
-    // One run with a plan; true if it failed in some allocation.
+    // Whether the window shows this picture in its drawing area once Qt has
+    // painted what it was asked to: the picture's pixels one to one, from
+    // the device pixel nearest the image's origin, as far as the image
+    // wholly covers device pixels (the picture's last row or column may
+    // reach a device pixel that the image shares with what lies beyond).
+    bool shows(const QImage& shown) {
+        QCoreApplication::processEvents();
+        const auto* store = dynamic_cast<const QImage*>(form->backingStore()->paintDevice());
+        if (!store)
+            return false;
+        const QPoint origin =
+            (QPointF(image()->mapTo(form.get(), QPoint(0, 0))) * form->devicePixelRatioF())
+                .toPoint();
+        const QSize covered(qFloor(image()->width() * form->devicePixelRatioF()),
+                            qFloor(image()->height() * form->devicePixelRatioF()));
+        const QRect area = QRect(origin, shown.size().boundedTo(covered)) & store->rect();
+        return store->copy(area).convertToFormat(QImage::Format_RGB32) ==
+               shown.copy(area.translated(-origin));
+    }
+
+    // One run with a plan; refused says whether an allocation failed. The
+    // screen shows the picture before or the one made, and goes on showing
+    // what the next drawing makes.
     Snapshot run(const Command& command, const std::function<void()>& plan, bool* refused) {
         reset(command);
+        const QImage before = picture().copy();
         command.run(*this, plan);
         *refused = allocationsRefusedByPlan() > 0;
         allowAllAllocations();
         trigger.Clear();
-        return snapshot();
+        const Snapshot after = snapshot();
+        EXPECT_TRUE(shows(before) || shows(after.picture)) << "the screen shows neither";
+        redraw();
+        EXPECT_TRUE(shows(picture())) << "the screen no longer follows the picture";
+        return after;
     }
 
     // Either the command's work, with no message, or the state before it,
@@ -188,9 +217,9 @@ class OutOfMemoryTest : public WindowTest {
     // stays done.
     void expectAllOrNothing(const Command& command, const std::function<void()>& plan,
                             const Snapshot& before, const Snapshot& done, const std::string& what) {
+        SCOPED_TRACE(testing::Message() << command.name << ", " << what);
         bool refused = false;
         const Snapshot after = run(command, plan, &refused);
-        SCOPED_TRACE(testing::Message() << command.name << ", " << what);
         if (shown.empty()) {
             EXPECT_EQ(differences(after, done), "") << "done, with no message";
             return;
@@ -225,6 +254,7 @@ class OutOfMemoryTest : public WindowTest {
         // allocations it asks for on the way.
         Snapshot before, done;
         {
+            SCOPED_TRACE(command.name);
             reset(command);
             before = snapshot();
             bool refused = false;
@@ -301,6 +331,7 @@ class OutOfMemoryTest : public WindowTest {
 
     Trigger trigger;
     ConwayLG_t filler;
+    QSize designedSize;
 };
 
 const std::vector<OutOfMemoryTest::Command>& OutOfMemoryTest::commands() {
@@ -327,6 +358,12 @@ const std::vector<OutOfMemoryTest::Command>& OutOfMemoryTest::commands() {
          [](T& t) {
              t.form->Edit_ConwayLGScale->setFocus();
              t.form->Edit_ConwayLGScale->setText("7.5");
+         },
+         [](T& t, const Plan& plan) { t.returnIn(t.form->Edit_ConwayLGScale, plan); }},
+        {"the scale field, to cells of a pixel", false, false,
+         [](T& t) {
+             t.form->Edit_ConwayLGScale->setFocus();
+             t.form->Edit_ConwayLGScale->setText("1");
          },
          [](T& t, const Plan& plan) { t.returnIn(t.form->Edit_ConwayLGScale, plan); }},
         {"the wait field", true, false,
