@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <new>
 
 // White is every byte 0xFF, which the C library's memset writes fastest; the
@@ -15,10 +16,18 @@ static void fill(QRgb* first, QRgb* end, QRgb colour) {
         *first = colour;
 }
 
-TCanvas::TCanvas(QImage* picture, TPictureMarks* marks) : marks_(marks) {
+TCanvas::TCanvas(QImage* picture, TPictureMarks* marks)
+    : marks_(marks), exceptionsAtStart_(std::uncaught_exceptions()) {
     if (picture->isNull())
         return;
-    // Once, not per pixel: a shared picture becomes the canvas's own here.
+    // Once, not per pixel: a shared picture becomes the canvas's own here,
+    // or, without the memory for that, stays as it was.
+    if (!picture->isDetached()) {
+        QImage own = picture->copy();
+        if (own.isNull())
+            throw std::bad_alloc();
+        *picture = std::move(own);
+    }
     bits_ = picture->bits();
     stride_ = picture->bytesPerLine();
     width_ = picture->width();
@@ -29,6 +38,10 @@ TCanvas::TCanvas(QImage* picture, TPictureMarks* marks) : marks_(marks) {
 }
 
 TCanvas::~TCanvas() {
+    // Left by an exception, the plane is half a picture: the picture keeps
+    // what it shows, and the marks say so still.
+    if (plane_ && std::uncaught_exceptions() > exceptionsAtStart_)
+        plane_ = nullptr;
     if (plane_)
         endPlane();
     if (!marks_)
@@ -169,26 +182,36 @@ static bool nearInteger(double x, bool rounding_up) {
 // The rows of an ellipse depend on where it lies only through the rounding of
 // a corner plus a fraction; a shape whose every row keeps clear of that, which
 // is all but a handful of widths and heights, is worked out once and moved.
-const TCanvas::Shape& TCanvas::shape(int width, int height) {
+const TCanvas::Shape* TCanvas::shape(int width, int height) {
     // Nearly all the cells of a redraw have one shape.
     if (lastShape_ && lastShape_->width == width && lastShape_->height == height)
-        return *lastShape_;
+        return lastShape_;
     for (const Shape& s : shapes_)
         if (s.width == width && s.height == height)
-            return *(lastShape_ = &s);
-    Shape s{width, height, true, {}, {}};
-    s.rows.reserve(height);
-    ellipseRows(0, 0, width, height, 0, height - 1,
-                [&](int64_t, int64_t first, int64_t last, double cx, double half) {
-                    s.rows.emplace_back(int(first), int(last));
-                    if (nearInteger(cx - half - 0.5, true) || nearInteger(cx + half - 0.5, false))
-                        s.exact = false;
-                });
-    if (width <= 64)
-        for (const auto& [first, last] : s.rows)
-            s.runs.push_back((~uint64_t{0} >> (63 - last)) & (~uint64_t{0} << first));
-    shapes_.push_back(std::move(s));
-    return *(lastShape_ = &shapes_.back());
+            return lastShape_ = &s;
+    if (shapesFailed_)
+        return nullptr;
+    try {
+        Shape s{width, height, true, {}, {}};
+        s.rows.reserve(height);
+        ellipseRows(0, 0, width, height, 0, height - 1,
+                    [&](int64_t, int64_t first, int64_t last, double cx, double half) {
+                        s.rows.emplace_back(int(first), int(last));
+                        if (nearInteger(cx - half - 0.5, true) ||
+                            nearInteger(cx + half - 0.5, false))
+                            s.exact = false;
+                    });
+        if (width <= 64) {
+            s.runs.reserve(s.rows.size());
+            for (const auto& [first, last] : s.rows)
+                s.runs.push_back((~uint64_t{0} >> (63 - last)) & (~uint64_t{0} << first));
+        }
+        shapes_.push_back(std::move(s));
+    } catch (const std::bad_alloc&) {
+        shapesFailed_ = true;
+        return nullptr;
+    }
+    return lastShape_ = &shapes_.back();
 }
 
 // The rows of a shape into the plane: the hot loop of a redraw of cells.
@@ -247,17 +270,17 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     onPlane(pen_, brush_);
     constexpr int64_t kLargestShape = 512;
     if (pen_ == brush_ && width <= kLargestShape && height <= kLargestShape) {
-        const Shape& s = shape(int(width), int(height));
-        if (s.exact && plane_) {
+        const Shape* s = shape(int(width), int(height));
+        if (s && s->exact && plane_) {
             if (brush_ == kBlack)
-                shapeOnPlane<true>(s, left, top, firstRow, lastRow);
+                shapeOnPlane<true>(*s, left, top, firstRow, lastRow);
             else
-                shapeOnPlane<false>(s, left, top, firstRow, lastRow);
+                shapeOnPlane<false>(*s, left, top, firstRow, lastRow);
             return;
         }
-        if (s.exact) {
+        if (s && s->exact) {
             for (int64_t y = firstRow; y <= lastRow; ++y) {
-                const auto [first, last] = s.rows[size_t(y - top)];
+                const auto [first, last] = s->rows[size_t(y - top)];
                 span(int(y), left + first, left + last, brush_);
             }
             return;

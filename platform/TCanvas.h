@@ -9,7 +9,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -20,6 +20,11 @@
 // ellipse covers only pixels of left..right-1, top..bottom-1, so cells at
 // whole-number scales touch without overlapping, and never less than one
 // pixel, so no live cell is invisible.
+//
+// Drawing never fails for want of memory: a shape the cache cannot keep is
+// drawn row by row instead. And a canvas that ends while an exception leaves
+// its caller's drawing, with a plane being drawn, drops the plane: the
+// picture keeps the last one made whole rather than showing half of one.
 class TCanvas {
     // A box of pixels, inclusive, kept as plain numbers while drawing: 64-bit
     // ones, which no store of a pixel can be taken to change, so that the
@@ -138,7 +143,8 @@ class TCanvas {
             marks_->shownValid = false;
     }
     void span(int y, int64_t first, int64_t last, QRgb colour);
-    const Shape& shape(int width, int height);
+    // The cached shape, or none if there is no memory for it.
+    const Shape* shape(int width, int height);
     template <bool black>
     void shapeOnPlane(const Shape& s, int64_t left, int64_t top, int64_t firstRow, int64_t lastRow);
     void ellipseCellByCell(int64_t left, int64_t top, int64_t width, int64_t height);
@@ -166,8 +172,12 @@ class TCanvas {
     QRgb brush_ = kWhite;
     QRgb pen_ = kBlack;
     Box drawn_, changed_;
-    std::deque<Shape> shapes_; // which stay where they are as more are added
+    // Which stay where they are as more are added; none is allocated until
+    // the first, so that a canvas is made without memory.
+    std::list<Shape> shapes_;
     const Shape* lastShape_ = nullptr;
     TMonoPlane* plane_ = nullptr;        // the plane being drawn, if any
     const TMonoPlane* before_ = nullptr; // what the picture shows, if known
+    bool shapesFailed_ = false;          // once out of memory, no more are tried
+    int exceptionsAtStart_;              // in flight when the canvas was made
 };

@@ -9,6 +9,8 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true); // moves without a press reach the handler, which ignores them
@@ -36,28 +38,56 @@ QPointF TImage::LayoutPointer(int x, int y) const {
 }
 
 void TImage::SetPicture(const TBitmap& bitmap) {
-    picture_ = bitmap.Image();
-    picture_.setDevicePixelRatio(PixelRatio());
+    QImage picture = bitmap.Image().copy();
+    if (picture.isNull() && !bitmap.Image().isNull())
+        throw std::bad_alloc();
+    const QRect whole = picture.rect();
+    takePicture(std::move(picture), whole);
+}
+
+void TImage::takePicture(QImage picture, QRect drawn) {
+    // What every redraw of the picture needs is had here, before anything
+    // changes: a copy of its own and both planes at its size. Without the
+    // memory the image keeps what it had.
+    TPictureMarks marks;
+    marks.next.Reset(picture.width(), picture.height());
+    marks.shown.Reset(picture.width(), picture.height());
+    marks.drawn = drawn;
+    marks.changed = picture.rect();
+    picture.setDevicePixelRatio(PixelRatio());
+    picture_ = std::move(picture);
+    marks_ = std::move(marks);
     followedRatio_ = picture_.devicePixelRatio();
-    marks_.drawn = marks_.changed = picture_.rect();
-    marks_.shownValid = false;
 }
 
 TCanvas TImage::Canvas() {
-    if (picture_.isNull()) {
-        picture_ = BlankPicture(DeviceWidth(), DeviceHeight());
-        picture_.setDevicePixelRatio(PixelRatio());
-        followedRatio_ = picture_.devicePixelRatio();
-        marks_.drawn = QRect();
-        marks_.changed = picture_.rect();
-        marks_.shownValid = false;
-    }
+    if (picture_.isNull())
+        takePicture(BlankPicture(DeviceWidth(), DeviceHeight()), QRect());
     return TCanvas(&picture_, &marks_);
 }
 
 void TImage::ShowChanges() {
-    if (!marks_.changed.isEmpty())
-        update(layoutRect(marks_.changed));
+    if (marks_.changed.isEmpty())
+        return;
+    // Qt allocates the request for a repaint, and one it could not make
+    // leaves it waiting for that request: then the changes are painted at
+    // once, now or, failing that, with the next ones, which also ends the
+    // wait.
+    const QRect area = layoutRect(marks_.changed);
+    try {
+        if (repaintOwed_)
+            repaint(area);
+        else
+            update(area);
+    } catch (const std::bad_alloc&) {
+        try {
+            repaint(area);
+        } catch (const std::bad_alloc&) {
+            repaintOwed_ = true;
+            return;
+        }
+    }
+    repaintOwed_ = false;
     marks_.changed = QRect();
 }
 

@@ -38,13 +38,15 @@ class TImage : public QWidget {
     QPointF LayoutPointer(int x, int y) const;
 
     // The picture becomes a copy of the bitmap, whose pixels are device
-    // pixels.
+    // pixels. Throws std::bad_alloc, with the picture as it was, when its
+    // memory or that of its redraws cannot be had.
     void SetPicture(const TBitmap& bitmap);
     const QImage& Picture() const { return picture_; }
     // A canvas on the picture; an image without a picture first gets a blank
-    // one of its own size.
+    // one of its own size (or, without the memory, throws std::bad_alloc).
     TCanvas Canvas();
-    // Asks for a repaint of what drawing has changed since the last one.
+    // Asks for a repaint of what drawing has changed since the last one;
+    // never fails.
     void ShowChanges();
 
     std::function<void(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int)> OnMouseDown;
@@ -63,6 +65,9 @@ class TImage : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    // The picture becomes this one, at the present ratio, white outside
+    // drawn; may throw std::bad_alloc, and then nothing changes.
+    void takePicture(QImage picture, QRect drawn);
     // Tells the handler if the picture is not at the present ratio.
     void followPixelRatio();
     QRect layoutRect(const QRect& devicePixels) const;
@@ -75,5 +80,6 @@ class TImage : public QWidget {
     QPointF layoutPointer_;
     QPoint pointerPixel_{-1, -1};
     qreal followedRatio_ = 1.0; // the ratio the handler last made a picture for
+    bool repaintOwed_ = false;  // a repaint of changes could not be had
     TPictureMarks marks_;
 };

@@ -16,12 +16,19 @@ TForm_Marovine* Form_Marovine = nullptr;
 
 namespace {
 
-// destination = a reversed copy of source, as clear-then-copy gives, but a
-// failed allocation leaves destination as it was rather than half-filled.
-void replaceWorld(ConwayLG_t* destination, const ConwayLG_t* source) {
+// A reversed copy of source, as clear-then-copy gives; on std::bad_alloc
+// nothing is left behind.
+ConwayLG_t reversedCopy(const ConwayLG_t* source) {
     ConwayLG_t copy;
     ConwayLG_init(&copy);
     ConwayLG_copyFrom(&copy, source);
+    return copy;
+}
+
+// destination = a reversed copy of source, but a failed allocation leaves
+// destination as it was rather than half-filled.
+void replaceWorld(ConwayLG_t* destination, const ConwayLG_t* source) {
+    ConwayLG_t copy = reversedCopy(source);
     ConwayLG_replaceWith(destination, &copy);
 }
 
@@ -98,23 +105,28 @@ void TForm_Marovine::Timer_ConwayLGTimer(QObject* Sender) {
         Affine2_setView(&layoutView, Image_ConwayLG->width(), Image_ConwayLG->height(), state.scale,
                         state.offset);
         {
+            // The canvas goes into the picture as it ends, after the step:
+            // a step that fails leaves the picture as well as the world as
+            // they were.
             TCanvas canvas = view.target->Canvas();
             canvas.SetBrush(QColor(255, 255, 255));
             canvas.FillRect(0, 0, W, H);
             canvas.SetPen(Qt::black);
             canvas.SetBrush(Qt::black);
             drawCells(canvas);
+            if (Sender == Timer_ConwayLG)
+                ConwayLG_step(&state.current);
         }
-        if (Sender == Timer_ConwayLG)
-            ConwayLG_step(&state.current);
+        Timer_ConwayLG->SetEnabled(enabled);
     } catch (...) {
-        // A failed drawing or step stops the animation, so the error is shown
-        // once and the button says what the timer does; the world is intact.
-        Button_ConwayLGAnim->setText(QStringLiteral("Active"));
+        // A failed drawing, step or restart of the timer stops the
+        // animation, so the error is shown once and the button says what
+        // the timer does.
+        Timer_ConwayLG->SetEnabled(false);
         Image_ConwayLG->ShowChanges();
+        Button_ConwayLGAnim->setText(QStringLiteral("Active"));
         throw;
     }
-    Timer_ConwayLG->SetEnabled(enabled);
     Image_ConwayLG->ShowChanges();
 }
 
@@ -153,7 +165,13 @@ void TForm_Marovine::drawCells(TCanvas& canvas) {
 }
 
 void TForm_Marovine::Button_ConwayLGAnimClick(QObject* Sender) {
-    Timer_ConwayLG->SetEnabled(!Timer_ConwayLG->Enabled());
+    try {
+        Timer_ConwayLG->SetEnabled(!Timer_ConwayLG->Enabled());
+    } catch (...) {
+        // A timer that could not be started is stopped, as it was.
+        Timer_ConwayLG->SetEnabled(false);
+        throw;
+    }
     Button_ConwayLGAnim->setText(Timer_ConwayLG->Enabled() ? QStringLiteral("Disable")
                                                            : QStringLiteral("Active"));
     Timer_ConwayLGTimer(Sender);
@@ -171,11 +189,13 @@ void TForm_Marovine::Button_ConwayLGStepClick(QObject* Sender) {
 
 void TForm_Marovine::Button_ConwayLGAdjustClick(QObject* Sender) {
     const double size = std::min(Image_ConwayLG->width(), Image_ConwayLG->height());
+    Vector2_t offset;
+    double scale;
     if (!state.current.head) {
-        Vector2_set(&state.offset, 0.0, 0.0);
-        state.scale = Trunc(0.025 * size);
-        if (state.scale == 0)
-            state.scale = 0.025 * size;
+        Vector2_set(&offset, 0.0, 0.0);
+        scale = Trunc(0.025 * size);
+        if (scale == 0)
+            scale = 0.025 * size;
     } else {
         const ConwayLGCell_t* first = state.current.head;
         double minX = first->x, maxX = first->x, minY = first->y, maxY = first->y;
@@ -194,12 +214,16 @@ void TForm_Marovine::Button_ConwayLGAdjustClick(QObject* Sender) {
         if (extent <= 30)
             extent = 30;
         extent = extent + 10;
-        Vector2_set(&state.offset, -(minX + maxX) * 0.5, -(minY + maxY) * 0.5);
-        state.scale = Trunc(size / extent);
-        if (state.scale == 0)
-            state.scale = size / extent;
+        Vector2_set(&offset, -(minX + maxX) * 0.5, -(minY + maxY) * 0.5);
+        scale = Trunc(size / extent);
+        if (scale == 0)
+            scale = size / extent;
     }
-    Edit_ConwayLGScale->setText(FloatToStr(state.scale));
+    // The view changes once its text is in the field, so that a text that
+    // cannot be had leaves both as they were.
+    Edit_ConwayLGScale->setText(FloatToStr(scale));
+    state.offset = offset;
+    state.scale = scale;
     Timer_ConwayLGTimer(Sender);
 }
 
@@ -210,7 +234,18 @@ void TForm_Marovine::Edit_ConwayLGScaleReturnPressed(QObject* Sender) {
 
 void TForm_Marovine::Edit_ConwayLGWaitReturnPressed(QObject*) {
     // A negative entry is kept as its 32-bit pattern: -1 waits 4294967295 ms.
-    Timer_ConwayLG->SetInterval(static_cast<uint32_t>(StrToInt(Edit_ConwayLGWait->text())));
+    const auto interval = static_cast<uint32_t>(StrToInt(Edit_ConwayLGWait->text()));
+    const uint32_t before = Timer_ConwayLG->Interval();
+    try {
+        Timer_ConwayLG->SetInterval(interval);
+    } catch (...) {
+        // A running timer that could not be started again with the new
+        // interval is stopped, and keeps the interval it had.
+        Timer_ConwayLG->SetEnabled(false);
+        Timer_ConwayLG->SetInterval(before);
+        Button_ConwayLGAnim->setText(QStringLiteral("Active"));
+        throw;
+    }
 }
 
 void TForm_Marovine::Panel_ConwayLGAnimResize(QObject* Sender) {
@@ -264,14 +299,35 @@ void TForm_Marovine::Image_ConwayLGMouseUp(QObject* Sender, TMouseButton, Qt::Ke
         Vector2_t pointer;
         Vector2_set(&pointer, at.x(), at.y());
         int32_t x, y;
-        if (CellUnderPointer(view, pointer, &x, &y)) {
-            if (ConwayLG_find(&state.current, x, y))
-                ConwayLG_remove(&state.current, x, y);
-            else
-                ConwayLG_add(&state.current, x, y);
-            if (!Timer_ConwayLG->Enabled())
-                replaceWorld(&state.saved, &state.current);
-        }
+        if (CellUnderPointer(view, pointer, &x, &y))
+            toggleCell(x, y);
     }
     Timer_ConwayLGTimer(Sender);
+}
+
+void TForm_Marovine::toggleCell(int32_t x, int32_t y) {
+    const bool recording = !Timer_ConwayLG->Enabled();
+    if (ConwayLG_find(&state.current, x, y)) {
+        if (!recording) {
+            ConwayLG_remove(&state.current, x, y);
+            return;
+        }
+        // saved is copied before the cell goes, and the copy loses it too:
+        // a copy that fails leaves both worlds as they were.
+        ConwayLG_t edited = reversedCopy(&state.current);
+        ConwayLG_remove(&edited, x, y);
+        ConwayLG_remove(&state.current, x, y);
+        ConwayLG_replaceWith(&state.saved, &edited);
+        return;
+    }
+    ConwayLG_add(&state.current, x, y);
+    if (!recording)
+        return;
+    try {
+        replaceWorld(&state.saved, &state.current);
+    } catch (...) {
+        // Removal needs no memory: the new cell, at the front, is taken back.
+        ConwayLG_remove(&state.current, x, y);
+        throw;
+    }
 }

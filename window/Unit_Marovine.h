@@ -51,6 +51,10 @@ class TForm_Marovine : public TFormDescription_Marovine {
 
   private:
     void drawCells(TCanvas& canvas);
+    // Turns the cell on or off in current and, while the animation is
+    // stopped, records the edit in saved: both, or for want of memory
+    // neither.
+    void toggleCell(int32_t x, int32_t y);
 };
 
 extern TForm_Marovine* Form_Marovine;

@@ -3,8 +3,10 @@
 #include "life/ConwayLG.h"
 #include "life/StepStore.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #if defined(_WIN32)
 #include <malloc.h>
@@ -15,7 +17,42 @@ namespace {
 long allowance = -1;
 long refused = 0;
 
-bool mayAllocate() {
+// The plan of one thread. Other threads only read kind, and the thread
+// once kind says there is a plan, which is set before kind.
+enum class PlanKind { Off, Count, One, From, Size };
+std::atomic<PlanKind> planKind{PlanKind::Off};
+std::thread::id planThread;
+long planNumber = 0;
+std::size_t planSmallest = 0, planLargest = 0;
+long planCounted = 0;
+long planRefused = 0;
+
+void setPlan(PlanKind kind, long number, std::size_t smallest, std::size_t largest) {
+    planKind = PlanKind::Off;
+    planThread = std::this_thread::get_id();
+    planNumber = number;
+    planSmallest = smallest;
+    planLargest = largest;
+    planCounted = 0;
+    planRefused = 0;
+    planKind = kind;
+}
+
+bool plannedToFail(std::size_t size) {
+    const PlanKind kind = planKind;
+    if (kind == PlanKind::Off || std::this_thread::get_id() != planThread)
+        return false;
+    const long number = planCounted++;
+    const bool fail = (kind == PlanKind::One && number == planNumber) ||
+                      (kind == PlanKind::From && number >= planNumber) ||
+                      (kind == PlanKind::Size && size >= planSmallest && size <= planLargest);
+    planRefused += fail;
+    return fail;
+}
+
+bool mayAllocate(std::size_t size) {
+    if (plannedToFail(size))
+        return false;
     if (allowance < 0)
         return true;
     if (allowance == 0) {
@@ -27,13 +64,13 @@ bool mayAllocate() {
 }
 
 void* allocate(std::size_t size) {
-    if (!mayAllocate())
+    if (!mayAllocate(size))
         return nullptr;
     return std::malloc(size ? size : 1);
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    if (!mayAllocate())
+    if (!mayAllocate(size))
         return nullptr;
     const auto a = static_cast<std::size_t>(alignment);
 #if defined(_WIN32)
@@ -61,6 +98,31 @@ void failAllocationsAfter(long allowed) {
 
 void allowAllAllocations() {
     allowance = -1;
+    planKind = PlanKind::Off;
+}
+
+void countAllocations() {
+    setPlan(PlanKind::Count, 0, 0, 0);
+}
+
+void failAllocationNumber(long number) {
+    setPlan(PlanKind::One, number, 0, 0);
+}
+
+void failAllocationsFrom(long number) {
+    setPlan(PlanKind::From, number, 0, 0);
+}
+
+void failAllocationsOfSize(std::size_t smallest, std::size_t largest) {
+    setPlan(PlanKind::Size, 0, smallest, largest);
+}
+
+long allocationsCounted() {
+    return planCounted;
+}
+
+long allocationsRefusedByPlan() {
+    return planRefused;
 }
 
 void releaseStepScratch(engine::StepStore& store) {

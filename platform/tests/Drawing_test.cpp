@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -250,6 +251,41 @@ TEST(Drawing, RedrawsOnThePlaneDrawAsPixelByPixelAndChangeOnlyWhatDiffers) {
             ASSERT_EQ(marks.changed, groups) << "redraw " << redraw;
         }
     }
+}
+
+// A redraw that an exception leaves halfway, on the plane, never reaches the
+// picture: it keeps the last redraw made whole, its marks say so still, and
+// the next redraw, drawn against them, comes out as the plain canvas's.
+TEST(Drawing, RedrawLeftByAnExceptionLeavesThePictureAsItWas) {
+    const std::vector<Op> first = {{Op::kFillWhite, 0, 0, 60, 40}, {Op::kEllipse, 10, 10, 20, 20}};
+    const std::vector<Op> halfway = {{Op::kFillWhite, 0, 0, 60, 40}, {Op::kEllipse, 30, 5, 40, 15}};
+    const std::vector<Op> next = {{Op::kFillWhite, 0, 0, 60, 40}, {Op::kPoint, 50, 30}};
+    QImage kept = white(60, 40);
+    TPictureMarks marks;
+    auto redraw = [&](const std::vector<Op>& ops) {
+        TCanvas canvas(&kept, &marks);
+        for (const Op& op : ops)
+            apply(canvas, op);
+    };
+    redraw(first);
+    const QImage made = kept.copy();
+    EXPECT_THROW(
+        {
+            TCanvas canvas(&kept, &marks);
+            for (const Op& op : halfway)
+                apply(canvas, op);
+            throw std::runtime_error("the redraw stops");
+        },
+        std::runtime_error);
+    EXPECT_EQ(kept, made);
+    redraw(next);
+    QImage plain = white(60, 40);
+    {
+        TCanvas canvas(&plain);
+        for (const Op& op : next)
+            apply(canvas, op);
+    }
+    EXPECT_EQ(kept, plain);
 }
 
 } // namespace

@@ -113,17 +113,20 @@ TEST_F(StepFailureTest, FailedStepButtonShowsTheErrorAndChangesNothing) {
 TEST_F(StepFailureTest, FailedEditKeepsTheWorldsAndEndsThePress) {
     setCells(&form->state.current, growingWorld());
     setCells(&form->state.saved, growingWorld());
+    redraw();
     const auto before = cellsOf(form->state.current);
     const auto saved = cellsOf(form->state.saved);
+    const QImage picture = this->picture().copy();
     refuseAlignedAllocations = true;
     clickImage(10, 10); // an empty position: adding needs a cell
     refuseAlignedAllocations = false;
     // Copying tens of thousands of cells into saved needs fresh blocks, so at
-    // the latest that copy fails; saved is then kept whole, never half-copied.
+    // the latest that copy fails: then the cell is not added to current
+    // either, and Reset would bring back what current shows.
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Out of memory.");
-    const auto now = cellsOf(form->state.current);
-    EXPECT_TRUE(now == before || now.size() == before.size() + 1);
+    EXPECT_EQ(cellsOf(form->state.current), before);
     EXPECT_EQ(cellsOf(form->state.saved), saved);
+    EXPECT_EQ(this->picture(), picture);
     EXPECT_EQ(form->state.dragState, -1);
 }
