@@ -37,15 +37,15 @@ class CellRaster {
     };
     Box showing() const;
 
-    // For each cell that forEach(each) hands to each(x, y), every one of
-    // them within showing(), calls canvas.Ellipse(left, top, right, bottom)
-    // with the very arguments the cell by cell drawing would.
+    // For each cell that forEach(each) hands to each(across, down), with
+    // its offsets from showing()'s first corner (x - x0, y - y0, as unsigned
+    // numbers within the box), calls canvas.Ellipse(left, top, right,
+    // bottom) with the very arguments the cell by cell drawing would.
     template <class ForEach, class Canvas> void drawEllipses(ForEach&& forEach, Canvas& canvas) {
-        const uint64_t columnLo = columns_.lo, rowLo = rows_.lo;
-        forEach([&](int32_t x, int32_t y) {
-            const Bounds& across = columns_.at(static_cast<uint64_t>(int64_t{x}) - columnLo);
-            const Bounds& down = rows_.at(static_cast<uint64_t>(int64_t{y}) - rowLo);
-            canvas.Ellipse(across.low, down.low, across.high, down.high);
+        forEach([&](uint32_t across, uint32_t down) {
+            const Bounds& column = columns_.at(across);
+            const Bounds& row = rows_.at(down);
+            canvas.Ellipse(column.low, row.low, column.high, row.high);
         });
     }
     // The same with canvas.Point(x, y), for cells of a pixel or less, in a
@@ -53,15 +53,12 @@ class CellRaster {
     // whether a cell's column and row have been worked out.
     template <class ForEach, class Canvas> void drawPoints(ForEach&& forEach, Canvas& canvas) {
         if (!pixelTables_) {
-            forEach([&](int32_t x, int32_t y) { drawPoint(x, y, canvas); });
+            forEach([&](uint32_t across, uint32_t down) { drawPoint(across, down, canvas); });
             return;
         }
-        const uint64_t columnLo = columns_.lo, rowLo = rows_.lo;
         const int32_t* const columns = columns_.pixels.data();
         const int32_t* const rows = rows_.pixels.data();
-        forEach([&](int32_t x, int32_t y) {
-            const uint64_t across = static_cast<uint64_t>(int64_t{x}) - columnLo;
-            const uint64_t down = static_cast<uint64_t>(int64_t{y}) - rowLo;
+        forEach([&](uint32_t across, uint32_t down) {
             int32_t column = columns[across], row = rows[down];
             if ((column | row) < 0) {
                 column = columns_.pixel(across);
@@ -70,9 +67,9 @@ class CellRaster {
             canvas.Point(column, row);
         });
     }
-    // One cell within showing(), as drawPoints does without its tables.
-    template <class Canvas> void drawPoint(int32_t x, int32_t y, Canvas& canvas) {
-        canvas.Point(columns_.pixel(columns_.offset(x)), rows_.pixel(rows_.offset(y)));
+    // One cell at those offsets, as drawPoints does without its tables.
+    template <class Canvas> void drawPoint(uint32_t across, uint32_t down, Canvas& canvas) {
+        canvas.Point(columns_.pixel(across), rows_.pixel(down));
     }
 
   private:
@@ -106,7 +103,6 @@ class CellRaster {
             return b;
         }
 
-        uint64_t offset(int32_t c) const { return static_cast<uint64_t>(int64_t{c}) - lo; }
         bool empty() const { return lo == uint64_t{1} << 63; }
 
         // Of a point at an offset within the span, its pixel column (or

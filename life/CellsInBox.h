@@ -35,18 +35,22 @@ std::size_t ConwayLG_stretchesFor(const ConwayLG_t* world, int32_t x0, int32_t y
                                   int32_t y1, uint64_t* resume, ConwayLGStretch_t* stretches,
                                   std::size_t room);
 
-// Calls visit(x, y) for every cell of the world in the inclusive box of
-// positions x0..x1, y0..y1: each record once, so a position the list holds
-// twice comes twice, and in no set order. visit must not change the world.
+// Calls visit(across, down) for every cell of the world in the inclusive box
+// of positions x0..x1, y0..y1, with its offsets from the box's first corner,
+// across = x - x0 and down = y - y0, as unsigned numbers no greater than
+// x1 - x0 and y1 - y0: each record once, so a position the list holds twice
+// comes twice, and in no set order. visit must not change the world. For a
+// caller that looks the cells up in tables of the box, as the offsets the
+// box's test has worked out already.
 template <class Visit>
-void ConwayLG_forEachIn(const ConwayLG_t* world, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                        Visit&& visit) {
+void ConwayLG_forEachOffsetIn(const ConwayLG_t* world, int32_t x0, int32_t y0, int32_t x1,
+                              int32_t y1, Visit&& visit) {
     if (x0 > x1 || y0 > y1)
         return;
     // Offsets from the box's corner as unsigned: one comparison an axis.
     const uint32_t left = static_cast<uint32_t>(x0), top = static_cast<uint32_t>(y0);
-    const uint32_t across = static_cast<uint32_t>(x1) - left;
-    const uint32_t down = static_cast<uint32_t>(y1) - top;
+    const uint32_t width = static_cast<uint32_t>(x1) - left;
+    const uint32_t height = static_cast<uint32_t>(y1) - top;
     constexpr std::size_t kRoom = 16;
     ConwayLGStretch_t stretches[kRoom];
     uint64_t resume = 0;
@@ -54,15 +58,28 @@ void ConwayLG_forEachIn(const ConwayLG_t* world, int32_t x0, int32_t y0, int32_t
                ConwayLG_stretchesFor(world, x0, y0, x1, y1, &resume, stretches, kRoom)) {
         for (std::size_t i = 0; i < n; ++i) {
             // Held apart from the array, whose address the engine's half
-            // has seen, so that no store of visit's makes the loop read it again.
+            // has seen, so that no store of visit's makes the loop read it
+            // again.
             const ConwayLGCell_t* const stop = stretches[i].stop;
             for (const ConwayLGCell_t* cell = stretches[i].first; cell != stop;
                  cell = engine::following(cell)) {
-                const int32_t x = cell->x, y = cell->y;
-                if (static_cast<uint32_t>(x) - left <= across &&
-                    static_cast<uint32_t>(y) - top <= down)
-                    visit(x, y);
+                const uint32_t across = static_cast<uint32_t>(cell->x) - left;
+                const uint32_t down = static_cast<uint32_t>(cell->y) - top;
+                if (across <= width && down <= height)
+                    visit(across, down);
             }
         }
     }
+}
+
+// Calls visit(x, y) for every cell of the world in the inclusive box of
+// positions x0..x1, y0..y1: each record once, so a position the list holds
+// twice comes twice, and in no set order. visit must not change the world.
+template <class Visit>
+void ConwayLG_forEachIn(const ConwayLG_t* world, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                        Visit&& visit) {
+    const uint32_t left = static_cast<uint32_t>(x0), top = static_cast<uint32_t>(y0);
+    ConwayLG_forEachOffsetIn(world, x0, y0, x1, y1, [&](uint32_t across, uint32_t down) {
+        visit(static_cast<int32_t>(left + across), static_cast<int32_t>(top + down));
+    });
 }

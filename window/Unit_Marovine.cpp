@@ -131,7 +131,7 @@ void TForm_Marovine::drawCells(TCanvas& canvas) {
     // world: the rest would draw nothing.
     const CellRaster::Box box = raster.showing();
     auto eachCell = [&](auto&& each) {
-        ConwayLG_forEachIn(&state.current, box.x0, box.y0, box.x1, box.y1, each);
+        ConwayLG_forEachOffsetIn(&state.current, box.x0, box.y0, box.x1, box.y1, each);
     };
     if (raster.usable() && ellipses) {
         raster.drawEllipses(eachCell, canvas);

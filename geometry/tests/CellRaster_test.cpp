@@ -73,11 +73,12 @@ TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
             const auto inBox = [&](int32_t x, int32_t y) {
                 return box.x0 <= x && x <= box.x1 && box.y0 <= y && y <= box.y1;
             };
-            // Only the cells in the box, as the world hands them.
+            // Only the cells in the box, as the world hands them, by their
+            // offsets from its corner.
             auto eachCell = [&](auto&& each) {
                 for (auto [x, y] : cells)
                     if (inBox(x, y))
-                        each(x, y);
+                        each(uint32_t(x) - uint32_t(box.x0), uint32_t(y) - uint32_t(box.y0));
             };
             if (ellipses)
                 raster.drawEllipses(eachCell, got);
@@ -92,7 +93,8 @@ TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
                 CellRaster again(view, size.width, size.height, ellipses);
                 for (auto [x, y] : cells)
                     if (inBox(x, y))
-                        again.drawPoint(x, y, single);
+                        again.drawPoint(uint32_t(x) - uint32_t(box.x0),
+                                        uint32_t(y) - uint32_t(box.y0), single);
                 ASSERT_TRUE(single == want)
                     << "one at a time at scale " << v.scale << " offset " << v.offsetX << ", "
                     << v.offsetY << " picture " << size.width << "x" << size.height;
