@@ -39,9 +39,9 @@ std::size_t ConwayLG_stretchesFor(const ConwayLG_t* world, int32_t x0, int32_t y
 // of positions x0..x1, y0..y1, with its offsets from the box's first corner,
 // across = x - x0 and down = y - y0, as unsigned numbers no greater than
 // x1 - x0 and y1 - y0: each record once, so a position the list holds twice
-// comes twice, and in no set order. visit must not change the world. For a
-// caller that looks the cells up in tables of the box, as the offsets the
-// box's test has worked out already.
+// comes twice, and in no set order. visit must not change the world. The
+// offsets suit a caller that looks cells up in tables of the box, and the
+// box's test has worked them out already.
 template <class Visit>
 void ConwayLG_forEachOffsetIn(const ConwayLG_t* world, int32_t x0, int32_t y0, int32_t x1,
                               int32_t y1, Visit&& visit) {
@@ -65,7 +65,10 @@ void ConwayLG_forEachOffsetIn(const ConwayLG_t* world, int32_t x0, int32_t y0, i
                  cell = engine::following(cell)) {
                 const uint32_t across = static_cast<uint32_t>(cell->x) - left;
                 const uint32_t down = static_cast<uint32_t>(cell->y) - top;
-                if (across <= width && down <= height)
+                // A jump, foreseen on lists that go in and out of the box
+                // seldom, as those the step writes do; a list in no order,
+                // part of it in the box, would mispredict it often.
+                if ((across <= width) & (down <= height))
                     visit(across, down);
             }
         }
