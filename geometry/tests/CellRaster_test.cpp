@@ -19,28 +19,55 @@ constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
+struct ViewCase {
+    double scale, offsetX, offsetY;
+};
+const ViewCase kViews[] = {
+    {10, 0, 0},
+    {10, -3.5, 7.25},
+    {2.5, 0, 0},
+    {2.5, 0.3, 0.6},
+    {1.5, 0.2, 0},
+    {1, 0, 0},
+    {1.0000001, 0, 0},
+    {0.3, 0, 0},
+    {0.5, 100, -100},
+    {0, 0, 0},
+    {-1, 0, 0},
+    {-2.5, 3, 3},
+    {-0.3, 1, 2},
+    {1e-7, 0, 0},
+    {3e-9, 1e9, -1e9},
+    {7, -2147483000.0, 2147483000.0},
+    {1e9, 0.3, -0.2},
+    {1e300, 0, 0},
+    {0.2, -2147483648.0, 0},
+    {10, 5e9, 0},
+    {700, 0, 0},
+};
+struct Size {
+    int width, height;
+};
+const Size kSizes[] = {{428, 428}, {427, 300}, {1, 1}, {0, 10}};
+
+// The window's view of a picture, and whether it draws ellipses.
+struct View {
+    Affine2_t view;
+    bool ellipses;
+};
+View viewOf(const ViewCase& v, Size size) {
+    View result;
+    Vector2_t offset;
+    Vector2_set(&offset, v.offsetX, v.offsetY);
+    Affine2_setView(&result.view, size.width, size.height, v.scale, offset);
+    Vector2_t s;
+    Vector2_set(&s, 1.0, 1.0);
+    Vector2_applyLinear(&s, result.view);
+    result.ellipses = s.x > 1.0 && s.y > 1.0;
+    return result;
+}
+
 TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
-    struct Case {
-        double scale, offsetX, offsetY;
-    };
-    const Case views[] = {
-        {10, 0, 0},
-        {10, -3.5, 7.25},
-        {2.5, 0, 0},
-        {1, 0, 0},
-        {1.0000001, 0, 0},
-        {0.3, 0, 0},
-        {0.5, 100, -100},
-        {0, 0, 0},
-        {-1, 0, 0},
-        {-2.5, 3, 3},
-        {1e-7, 0, 0},
-        {3e-9, 1e9, -1e9},
-        {7, -2147483000.0, 2147483000.0},
-        {1e9, 0.3, -0.2},
-        {1e300, 0, 0},
-        {0.2, -2147483648.0, 0},
-    };
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> near(-300, 300);
     std::uniform_int_distribution<int32_t> anywhere(kMin, kMax);
@@ -52,19 +79,11 @@ TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
     for (int32_t v : {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax})
         for (int32_t w : {kMin, 0, kMax})
             cells.emplace_back(v, w);
-    struct Size {
-        int width, height;
-    };
-    for (const Case& v : views) {
-        for (Size size : {Size{428, 428}, Size{427, 300}, Size{1, 1}, Size{0, 10}}) {
-            Affine2_t view;
-            Vector2_t offset;
-            Vector2_set(&offset, v.offsetX, v.offsetY);
-            Affine2_setView(&view, size.width, size.height, v.scale, offset);
-            Vector2_t s;
-            Vector2_set(&s, 1.0, 1.0);
-            Vector2_applyLinear(&s, view);
-            const bool ellipses = s.x > 1.0 && s.y > 1.0;
+    for (const ViewCase& v : kViews) {
+        for (Size size : kSizes) {
+            const View drawn = viewOf(v, size);
+            const Affine2_t& view = drawn.view;
+            const bool ellipses = drawn.ellipses;
             PlainCanvas want(size.width, size.height), got(size.width, size.height);
             want.DrawCells(view, cells);
             CellRaster raster(view, size.width, size.height, ellipses);
@@ -106,34 +125,14 @@ TEST(CellRaster, DrawsAsEveryCellThroughTheView) {
 // No cell outside the box draws a pixel, and the box is no wider than it
 // must be: a cell on each of its edges, half way along, draws one.
 TEST(CellRaster, BoxHoldsEveryCellThatShowsAndNoRowOrColumnMore) {
-    struct Case {
-        double scale, offsetX, offsetY;
-    };
-    const Case views[] = {
-        {10, 0, 0},       {10, -3.5, 7.25},  {2.5, 0.3, 0.6},
-        {1, 0, 0},        {1.0000001, 0, 0}, {1.5, 0.2, 0},
-        {0.3, 0, 0},      {0.5, 100, -100},  {0, 0, 0},
-        {-1, 0, 0},       {-2.5, 3, 3},      {-0.3, 1, 2},
-        {1e-7, 0, 0},     {3e-9, 1e9, -1e9}, {7, -2147483000.0, 2147483000.0},
-        {1e9, 0.3, -0.2}, {1e300, 0, 0},     {0.2, -2147483648.0, 0},
-        {10, 5e9, 0},     {700, 0, 0},
-    };
-    struct Size {
-        int width, height;
-    };
-    for (const Case& v : views) {
-        for (Size size : {Size{428, 428}, Size{427, 300}, Size{1, 1}, Size{0, 10}}) {
+    for (const ViewCase& v : kViews) {
+        for (Size size : kSizes) {
             SCOPED_TRACE(testing::Message()
                          << "scale " << v.scale << " offset " << v.offsetX << ", " << v.offsetY
                          << " picture " << size.width << "x" << size.height);
-            Affine2_t view;
-            Vector2_t offset;
-            Vector2_set(&offset, v.offsetX, v.offsetY);
-            Affine2_setView(&view, size.width, size.height, v.scale, offset);
-            Vector2_t s;
-            Vector2_set(&s, 1.0, 1.0);
-            Vector2_applyLinear(&s, view);
-            const bool ellipses = s.x > 1.0 && s.y > 1.0;
+            const View drawn = viewOf(v, size);
+            const Affine2_t& view = drawn.view;
+            const bool ellipses = drawn.ellipses;
             const CellRaster::Box box =
                 CellRaster(view, size.width, size.height, ellipses).showing();
             const auto shows = [&](int64_t x, int64_t y) {
