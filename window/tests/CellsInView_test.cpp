@@ -8,10 +8,12 @@
 #include "platform/TCanvas.h"
 #include "platform/Trunc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
