@@ -38,6 +38,19 @@ CellRaster::CellRaster(const Affine2_t& view, int32_t width, int32_t height, boo
     pixelTables_ = !columns_.pixels.empty() && !rows_.pixels.empty();
 }
 
+CellRaster::Box CellRaster::showing() const {
+    if (columns_.empty() || rows_.empty())
+        return {0, 0, -1, -1};
+    // Both ranges were found among the 32-bit coordinates.
+    const auto first = [](const Axis& a) {
+        return static_cast<int32_t>(static_cast<int64_t>(a.lo));
+    };
+    const auto last = [](const Axis& a) {
+        return static_cast<int32_t>(static_cast<int64_t>(a.lo + a.span));
+    };
+    return {first(columns_), first(rows_), last(columns_), last(rows_)};
+}
+
 CellRaster::Axis::Axis(const Affine2_t& view, bool isX, int32_t extent, bool ellipses, double half)
     : view_(view), isX_(isX), extent_(extent), ellipses_(ellipses), half_(half) {
     const double a = isX ? view.xx : view.yy;

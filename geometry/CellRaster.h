@@ -6,11 +6,12 @@
 // view for each cell (centre through the view, a truncation either side),
 // are those of its column and of its row. Both are monotone in the cell
 // coordinate, so the cells that can touch the picture form one range of
-// columns and one range of rows: every other cell is passed over with two
-// comparisons, before any real arithmetic. Within the ranges, each column's
-// and each row's bounds are computed once, with the same arithmetic as the
-// drawing, when a cell first needs them. The pixels come out exactly as
-// drawing every cell through the view gives them.
+// columns and one range of rows, a box of positions (showing()), found with
+// the very arithmetic of the drawing: the caller asks the world for the
+// cells in that box alone, and every other cell is never looked at. Within
+// the box, each column's and each row's bounds are computed once, with the
+// same arithmetic as the drawing, when a cell first needs them. The pixels
+// come out exactly as drawing every cell through the view gives them.
 #pragma once
 
 #include "geometry/Vector2.h"
@@ -28,56 +29,36 @@ class CellRaster {
 
     bool usable() const { return usable_; }
 
-    // For each cell that forEach(each) hands to each(x, y) and that may show,
-    // in the same order, calls canvas.Ellipse(left, top, right, bottom) with
-    // the very arguments the cell by cell drawing would; for a cell that
-    // cannot show, nothing. Whether a cell can show is as good as random
-    // when a part of a world shows, which a jump on it would mispredict: the
-    // cells that can show are first gathered without one, a batch at a time.
+    // The box of cell positions, inclusive, whose drawn shape can touch the
+    // picture: no cell outside it shows, so a caller may hand the drawing
+    // only the cells in it. Empty (x0 > x1 or y0 > y1) when none can show.
+    struct Box {
+        int32_t x0, y0, x1, y1;
+    };
+    Box showing() const;
+
+    // For each cell that forEach(each) hands to each(across, down), with
+    // its offsets from showing()'s first corner (x - x0, y - y0, as unsigned
+    // numbers within the box), calls canvas.Ellipse(left, top, right,
+    // bottom) with the very arguments the cell by cell drawing would.
     template <class ForEach, class Canvas> void drawEllipses(ForEach&& forEach, Canvas& canvas) {
-        struct Offsets {
-            uint64_t across, down;
-        };
-        constexpr std::size_t kBatch = 256;
-        Offsets batch[kBatch];
-        std::size_t gathered = 0;
-        const uint64_t columnLo = columns_.lo, columnSpan = columns_.span;
-        const uint64_t rowLo = rows_.lo, rowSpan = rows_.span;
-        auto draw = [&] {
-            for (std::size_t i = 0; i < gathered; ++i) {
-                const Bounds& across = columns_.at(batch[i].across);
-                const Bounds& down = rows_.at(batch[i].down);
-                canvas.Ellipse(across.low, down.low, across.high, down.high);
-            }
-            gathered = 0;
-        };
-        forEach([&](int32_t x, int32_t y) {
-            const uint64_t across = static_cast<uint64_t>(int64_t{x}) - columnLo;
-            const uint64_t down = static_cast<uint64_t>(int64_t{y}) - rowLo;
-            batch[gathered] = {across, down};
-            gathered += across <= columnSpan && down <= rowSpan;
-            if (gathered == kBatch)
-                draw();
+        forEach([&](uint32_t across, uint32_t down) {
+            const Bounds& column = columns_.at(across);
+            const Bounds& row = rows_.at(down);
+            canvas.Ellipse(column.low, row.low, column.high, row.high);
         });
-        draw();
     }
     // The same with canvas.Point(x, y), for cells of a pixel or less, in a
-    // loop that holds the ranges and the tables in its own variables and
-    // tests in one whether a cell's column and row have been worked out.
+    // loop that holds the tables in its own variables and tests in one
+    // whether a cell's column and row have been worked out.
     template <class ForEach, class Canvas> void drawPoints(ForEach&& forEach, Canvas& canvas) {
         if (!pixelTables_) {
-            forEach([&](int32_t x, int32_t y) { drawPoint(x, y, canvas); });
+            forEach([&](uint32_t across, uint32_t down) { drawPoint(across, down, canvas); });
             return;
         }
-        const uint64_t columnLo = columns_.lo, columnSpan = columns_.span;
-        const uint64_t rowLo = rows_.lo, rowSpan = rows_.span;
         const int32_t* const columns = columns_.pixels.data();
         const int32_t* const rows = rows_.pixels.data();
-        forEach([&](int32_t x, int32_t y) {
-            const uint64_t across = static_cast<uint64_t>(int64_t{x}) - columnLo;
-            const uint64_t down = static_cast<uint64_t>(int64_t{y}) - rowLo;
-            if (across > columnSpan || down > rowSpan)
-                return;
+        forEach([&](uint32_t across, uint32_t down) {
             int32_t column = columns[across], row = rows[down];
             if ((column | row) < 0) {
                 column = columns_.pixel(across);
@@ -86,11 +67,9 @@ class CellRaster {
             canvas.Point(column, row);
         });
     }
-    // One cell, as drawPoints does without its tables.
-    template <class Canvas> void drawPoint(int32_t x, int32_t y, Canvas& canvas) {
-        const uint64_t across = columns_.offset(x), down = rows_.offset(y);
-        if (across <= columns_.span && down <= rows_.span)
-            canvas.Point(columns_.pixel(across), rows_.pixel(down));
+    // One cell at those offsets, as drawPoints does without its tables.
+    template <class Canvas> void drawPoint(uint32_t across, uint32_t down, Canvas& canvas) {
+        canvas.Point(columns_.pixel(across), rows_.pixel(down));
     }
 
   private:
@@ -124,7 +103,7 @@ class CellRaster {
             return b;
         }
 
-        uint64_t offset(int32_t c) const { return static_cast<uint64_t>(int64_t{c}) - lo; }
+        bool empty() const { return lo == uint64_t{1} << 63; }
 
         // Of a point at an offset within the span, its pixel column (or
         // row), which lies on the picture; worked out when first asked for.

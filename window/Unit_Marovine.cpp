@@ -1,6 +1,7 @@
 #include "window/Unit_Marovine.h"
 
 #include "geometry/CellRaster.h"
+#include "life/CellsInBox.h"
 #include "platform/SysUtils.h"
 #include "platform/TApplication.h"
 #include "platform/TPanel.h"
@@ -138,9 +139,11 @@ void TForm_Marovine::drawCells(TCanvas& canvas) {
     const bool ellipses = s.x > 1.0 && s.y > 1.0;
     CellRaster raster(view, Image_ConwayLG->DeviceWidth(), Image_ConwayLG->DeviceHeight(),
                       ellipses);
+    // Only the cells in the box of those that can show are asked of the
+    // world: the rest would draw nothing.
+    const CellRaster::Box box = raster.showing();
     auto eachCell = [&](auto&& each) {
-        ConwayLG_forEach(&state.current,
-                         [&](const ConwayLGCell_t* cell) { each(cell->x, cell->y); });
+        ConwayLG_forEachOffsetIn(&state.current, box.x0, box.y0, box.x1, box.y1, each);
     };
     if (raster.usable() && ellipses) {
         raster.drawEllipses(eachCell, canvas);
@@ -150,6 +153,7 @@ void TForm_Marovine::drawCells(TCanvas& canvas) {
         canvas.Points([&](auto& points) { raster.drawPoints(eachCell, points); });
         return;
     }
+    // A view that is not finite has no box: every cell through the view.
     const double halfWidth = s.x * 0.5;
     const double halfHeight = s.y * 0.5;
     ConwayLG_forEach(&state.current, [&](const ConwayLGCell_t* cell) {
