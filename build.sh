@@ -123,8 +123,10 @@ command_warnings() {
 
 command_package() {
     # CPack's dependency list comes from dpkg-shlibdeps; the checks of what is
-    # installed use Debian's own validators.
-    install_missing $PACKAGES dpkg-dev lintian desktop-file-utils appstream man-db
+    # installed use Debian's own validators, and the icon theme's own list of
+    # its folders.
+    install_missing $PACKAGES dpkg-dev lintian desktop-file-utils appstream man-db \
+        hicolor-icon-theme
     # Debian's own compiler and linker flags for packages (hardening).
     build build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVINE_BENCH=OFF \
         -DMAROVINE_DEBIAN_PACKAGE=ON \

@@ -3,7 +3,8 @@
 #   bin/marovine
 #   share/applications/org.marovine.Marovine.desktop
 #   share/icons/hicolor/{scalable,SIZExSIZE}/apps/org.marovine.Marovine.{svg,png}
-#                               (the sizes in dist/icon-sizes)
+#                               (the sizes in dist/icon-sizes that the theme
+#                               has a folder for)
 #   share/metainfo/org.marovine.Marovine.metainfo.xml
 #   share/man/man6/marovine.6
 #   share/doc/marovine/         the licence; in the package, Debian's copyright
@@ -31,7 +32,7 @@ if(UNIX AND NOT APPLE)
   install(FILES ${dist}/${MAROVINE_ID}.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   include(${CMAKE_CURRENT_LIST_DIR}/IconSizes.cmake)
-  foreach(size ${MAROVINE_ICON_SIZES})
+  foreach(size ${MAROVINE_THEME_ICON_SIZES})
     install(FILES ${dist}/icons/${size}/${MAROVINE_ID}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
