@@ -147,9 +147,10 @@ command_windows() {
     # GoogleTest's sources to build the tests with it; dpkg-source, Ninja and
     # Python for Qt's own build from its Debian source; Xvfb for the window
     # under Wine; NSIS for the installer; xdotool and ImageMagick to drive the
-    # program as a person would (.ci/check-windows).
+    # program as a person would (.ci/check-windows); icoutils and 7-Zip to read
+    # the icons in the executables and the installer (.ci/check-icons).
     install_missing $PACKAGES g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest \
-        dpkg-dev xz-utils ninja-build python3 xvfb xauth nsis xdotool imagemagick
+        dpkg-dev xz-utils ninja-build python3 xvfb xauth nsis xdotool imagemagick icoutils 7zip
     # Qt for Windows from the cache, built first if it is not there.
     qt=$(nice -n 10 cmake/qt-windows.sh)
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
