@@ -123,10 +123,11 @@ command_warnings() {
 
 command_package() {
     # CPack's dependency list comes from dpkg-shlibdeps; the checks of what is
-    # installed use Debian's own validators, and the icon theme's own list of
-    # its folders.
+    # installed use Debian's own validators, the icon theme's own list of its
+    # folders, and a minimal Debian to install the package into
+    # (.ci/check-fonts).
     install_missing $PACKAGES dpkg-dev lintian desktop-file-utils appstream man-db \
-        hicolor-icon-theme
+        hicolor-icon-theme debootstrap
     # Debian's own compiler and linker flags for packages (hardening).
     build build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVINE_BENCH=OFF \
         -DMAROVINE_DEBIAN_PACKAGE=ON \

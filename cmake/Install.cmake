@@ -76,6 +76,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The conversion messages are Japanese, which no font that a desktop is sure
+# to have draws: a small gothic font that draws every character the program
+# shows, or any other Japanese gothic font. A dependency rather than a
+# recommendation, since without it those messages are empty boxes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-sawarabi-gothic | fonts-japanese-gothic")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of Conway's Game of Life on an unbounded grid")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Marovine opens one window in which live cells are drawn as black discs on
