@@ -10,9 +10,6 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-
-#include <shellapi.h>
-#include <shlobj.h>
 #endif
 
 namespace {
@@ -38,18 +35,25 @@ QImage drawnErrorIcon(int side) {
 }
 
 #ifdef Q_OS_WIN
-// The system's error icon, from the same place as the windows platform takes
-// it for the style, at the size asked for; none where the system has none.
+// The system's own error icon (IDI_ERROR, which the windows platform also
+// falls back on for the style), scaled down by the system from its largest
+// picture to the size asked for; none where the system cannot.
+// LoadIconWithScaleDown is looked up, not linked: only version 6 of the
+// common controls has it, which a program without its manifest does not load.
 QImage systemErrorIcon(int side) {
-    SHSTOCKICONINFO info = {};
-    info.cbSize = sizeof info;
-    if (SHGetStockIconInfo(SIID_ERROR, SHGSI_ICONLOCATION, &info) != S_OK)
+    using LoadIconWithScaleDownFunction = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    const HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    if (!controls)
         return {};
+    const auto load = reinterpret_cast<LoadIconWithScaleDownFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(controls, "LoadIconWithScaleDown")));
     HICON icon = nullptr;
-    if (SHDefExtractIconW(info.szPath, info.iIcon, 0, &icon, nullptr, UINT(side)) != S_OK || !icon)
-        return {};
-    QImage image = QImage::fromHICON(icon);
-    DestroyIcon(icon);
+    QImage image;
+    if (load && load(nullptr, IDI_ERROR, side, side, &icon) == S_OK && icon) {
+        image = QImage::fromHICON(icon);
+        DestroyIcon(icon);
+    }
+    FreeLibrary(controls);
     return image.size() == QSize(side, side) ? image : QImage();
 }
 #endif
@@ -67,9 +71,12 @@ void SharpenMessageIcon(QMessageBox& box) {
         return;
     QImage sharp;
 #ifdef Q_OS_WIN
-    // Only where the style's picture is the system's.
-    if (QGuiApplication::platformName() == QLatin1String("windows"))
+    // Where the style's picture is the system's, the system's or none.
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
         sharp = systemErrorIcon(side);
+        if (sharp.isNull())
+            return;
+    }
 #endif
     if (sharp.isNull())
         sharp = drawnErrorIcon(side);
