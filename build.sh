@@ -123,8 +123,11 @@ command_warnings() {
 
 command_package() {
     # CPack's dependency list comes from dpkg-shlibdeps; the checks of what is
-    # installed use Debian's own validators.
-    install_missing $PACKAGES dpkg-dev lintian desktop-file-utils appstream man-db
+    # installed use Debian's own validators, the icon theme's own list of its
+    # folders, and a minimal Debian to install the package into
+    # (.ci/check-fonts).
+    install_missing $PACKAGES dpkg-dev lintian desktop-file-utils appstream man-db \
+        hicolor-icon-theme debootstrap
     # Debian's own compiler and linker flags for packages (hardening).
     build build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAROVINE_BENCH=OFF \
         -DMAROVINE_DEBIAN_PACKAGE=ON \
@@ -145,9 +148,10 @@ command_windows() {
     # GoogleTest's sources to build the tests with it; dpkg-source, Ninja and
     # Python for Qt's own build from its Debian source; Xvfb for the window
     # under Wine; NSIS for the installer; xdotool and ImageMagick to drive the
-    # program as a person would (.ci/check-windows).
+    # program as a person would (.ci/check-windows); icoutils and 7-Zip to read
+    # the icons in the executables and the installer (.ci/check-icons).
     install_missing $PACKAGES g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest \
-        dpkg-dev xz-utils ninja-build python3 xvfb xauth nsis xdotool imagemagick
+        dpkg-dev xz-utils ninja-build python3 xvfb xauth nsis xdotool imagemagick icoutils 7zip
     # Qt for Windows from the cache, built first if it is not there.
     qt=$(nice -n 10 cmake/qt-windows.sh)
     build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

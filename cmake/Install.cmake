@@ -3,7 +3,8 @@
 #   bin/marovine
 #   share/applications/org.marovine.Marovine.desktop
 #   share/icons/hicolor/{scalable,SIZExSIZE}/apps/org.marovine.Marovine.{svg,png}
-#                               (the sizes in dist/icon-sizes)
+#                               (the sizes in dist/icon-sizes that the theme
+#                               has a folder for)
 #   share/metainfo/org.marovine.Marovine.metainfo.xml
 #   share/man/man6/marovine.6
 #   share/doc/marovine/         the licence; in the package, Debian's copyright
@@ -31,7 +32,7 @@ if(UNIX AND NOT APPLE)
   install(FILES ${dist}/${MAROVINE_ID}.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   include(${CMAKE_CURRENT_LIST_DIR}/IconSizes.cmake)
-  foreach(size ${MAROVINE_ICON_SIZES})
+  foreach(size ${MAROVINE_THEME_ICON_SIZES})
     install(FILES ${dist}/icons/${size}/${MAROVINE_ID}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
@@ -75,6 +76,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The conversion messages are Japanese, which no font that a desktop is sure
+# to have draws: a small gothic font that draws every character the program
+# shows, or any other Japanese gothic font. A dependency rather than a
+# recommendation, since without it those messages are empty boxes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-sawarabi-gothic | fonts-japanese-gothic")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of Conway's Game of Life on an unbounded grid")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Marovine opens one window in which live cells are drawn as black discs on

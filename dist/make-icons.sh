@@ -2,9 +2,10 @@
 # Renders the artwork made from the SVG icon, all of which is committed:
 #   ./make-icons.sh            everything below
 #   ./make-icons.sh installer  only the Windows installer's pictures
-# - the launcher icons, one PNG a size (the sizes in icon-sizes) for the
-#   hicolor theme, and the Windows icon made of them: needs rsvg-convert
-#   (Debian package librsvg2-bin) and ImageMagick;
+# - the icon, one PNG a size (the sizes in icon-sizes: every size Windows'
+#   icon guidelines list, from the title bar's 16 at 100 % to 256), and the
+#   Windows icon made of them: needs rsvg-convert (Debian package
+#   librsvg2-bin) and icotool (icoutils);
 # - the Windows installer's header (150x57 at 100 %), the icon on the header's
 #   white, and the side picture of its welcome and finish pages (164x314), the
 #   icon on a grey band as wizards have it, each at every scale below: needs
@@ -15,15 +16,22 @@ sizes=$(cat icon-sizes)
 id=org.marovine.Marovine
 
 if [ "${1:-}" != installer ]; then
-    pngs=""
+    pictures=""
     for size in $sizes; do
         mkdir -p "icons/$size"
         rsvg-convert --width "$size" --height "$size" --output "icons/$size/$id.png" $id.svg
-        pngs="$pngs icons/$size/$id.png"
+        # As Windows keeps its own: 32-bit bitmaps with their mask, and the
+        # 256-pixel one as the PNG it is.
+        if [ "$size" -ge 256 ]; then
+            pictures="$pictures --raw=icons/$size/$id.png"
+        else
+            pictures="$pictures icons/$size/$id.png"
+        fi
     done
-    # The Windows icon holds the same pictures, the largest as 32-bit PNG, as
-    # Windows keeps it.
-    convert $pngs -define png:format=png32 windows/marovine.ico
+    # The program's, the installer's and the uninstaller's icon: Windows takes
+    # the size it wants where there is one, and scales the next larger down
+    # where there is none.
+    icotool --create --output=windows/marovine.ico $pictures
 fi
 
 # The installer's pictures, one of each for every scale of the desktop that

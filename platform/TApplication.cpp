@@ -1,6 +1,7 @@
 #include "platform/TApplication.h"
 
 #include "platform/Accessible.h"
+#include "platform/MessageIcon.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -11,7 +12,12 @@ namespace {
 void criticalBox(const QString& text) {
     // No caption text of our own: the platform decides the title bar, which
     // on Windows and Linux alike shows the application's name then.
-    QMessageBox::critical(QApplication::activeWindow(), QString(), text, QMessageBox::Ok);
+    // QMessageBox::critical's box, with its icon at the screen's resolution.
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setDefaultButton(box.addButton(QMessageBox::Ok));
+    SharpenMessageIcon(box);
+    box.exec();
 }
 
 TApplication::ExceptionDisplay& display() {
