@@ -20,28 +20,48 @@ TApplication::ExceptionDisplay& display() {
     return current;
 }
 
-// Memory held back for the display. Every page is written once, so that it
-// is the process's own and not only promised, on Linux and Windows alike.
+// Memory held back for the display, in parts: each display gives back one,
+// so that a failure that comes again before memory has returned still finds
+// one. Every page is written once, so that the memory is the process's own
+// and not only promised, on Linux and Windows alike.
 class Reserve {
   public:
-    ~Reserve() { Release(); }
+    static constexpr std::size_t kPart = TApplication::kDisplayReserve / 4;
+    ~Reserve() { ReleaseAll(); }
     void Take() noexcept {
-        if (block_)
-            return;
-        block_ = static_cast<char*>(::operator new(TApplication::kDisplayReserve, std::nothrow));
-        if (!block_)
-            return;
-        for (std::size_t at = 0; at < TApplication::kDisplayReserve; at += 4096)
-            static_cast<volatile char*>(block_)[at] = 0;
+        for (char*& part : parts_) {
+            if (part)
+                continue;
+            part = static_cast<char*>(::operator new(kPart, std::nothrow));
+            if (!part)
+                return;
+            for (std::size_t at = 0; at < kPart; at += 4096)
+                static_cast<volatile char*>(part)[at] = 0;
+        }
     }
     void Release() noexcept {
-        ::operator delete(block_);
-        block_ = nullptr;
+        for (char*& part : parts_)
+            if (part) {
+                ::operator delete(part);
+                part = nullptr;
+                return;
+            }
     }
-    bool Held() const noexcept { return block_ != nullptr; }
+    void ReleaseAll() noexcept {
+        for (char*& part : parts_) {
+            ::operator delete(part);
+            part = nullptr;
+        }
+    }
+    bool Held() const noexcept {
+        for (const char* part : parts_)
+            if (!part)
+                return false;
+        return true;
+    }
 
   private:
-    char* block_ = nullptr;
+    char* parts_[TApplication::kDisplayReserve / kPart] = {};
 };
 
 Reserve reserve;
@@ -171,7 +191,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 // The window goes first, while the application it belongs to still exists.
 TApplication::~TApplication() {
     mainForm_.reset();
-    reserve.Release();
+    reserve.ReleaseAll();
 }
 
 void TApplication::Run() {

@@ -4,10 +4,12 @@
 //
 // The display must work when the failure it reports has used up memory.
 // Guard calls the handler where it is, so dispatch allocates nothing. The
-// application holds a reserve of memory from its start, given back just
-// before the box is built and taken again after it closes. Everything on the
-// display's way is caught: should the box still fail, the text goes to the
-// standard error stream, written without allocating, and the window goes on.
+// application holds a reserve of memory from its start, a part of it given
+// back just before the box is built, and all taken again after it closes.
+// Everything on the display's way is caught: should the box still fail, the
+// text goes to the standard error stream, written without allocating, and
+// the window goes on.
+//
 // Qt's own libraries are built without exception tables, so a box that fails
 // half built may leave Qt unsound: the reserve is what keeps that from
 // happening, and the stream is only the last way out.
@@ -82,7 +84,8 @@ class TApplication : public QApplication {
     static void SetExceptionDisplay(ExceptionDisplay display);
     static void ShowMessage(const QString& message) noexcept;
 
-    // The memory held back for the display, in bytes, and whether it is held.
+    // The memory held back for the display, in bytes, and whether all of it
+    // is held.
     static constexpr std::size_t kDisplayReserve = std::size_t{8} << 20;
     static bool HoldsDisplayReserve() noexcept;
 
