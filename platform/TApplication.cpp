@@ -120,8 +120,8 @@ void writeLine(QStringView text) noexcept {
     std::fflush(stderr);
 }
 
-// The message of the exception being handled. Rethrowing it in place needs
-// no memory, as std::rethrow_exception's copy would.
+// The message of the exception being handled. Rethrowing it in place
+// allocates nothing, where std::rethrow_exception allocates a new header.
 QString currentMessage() {
     try {
         throw;
