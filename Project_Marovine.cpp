@@ -9,9 +9,11 @@ int main(int argc, char* argv[]) {
         Application.CreateForm(Form_Marovine);
         Application.Run();
     } catch (const Exception&) {
-        Application.ShowException(std::current_exception());
+        // Shown in place: neither way needs memory to reach the display.
+        Application.ShowCurrentException();
     } catch (...) {
-        Application.ShowException(std::make_exception_ptr(Exception(QString())));
+        // Any other exception stands as a platform one with no message.
+        Application.ShowMessage(QString());
     }
     return 0;
 }

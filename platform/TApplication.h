@@ -1,10 +1,23 @@
 // The application object: Qt lets no C++ exception cross its event loop, so
 // every way from Qt into our handlers goes through Guard(), which hands an
 // escaping exception to the exception display and lets the window go on.
+//
+// The display must work when the failure it reports has used up memory.
+// Guard calls the handler where it is, so dispatch allocates nothing. The
+// application holds a reserve of memory from its start, a part of it given
+// back just before the box is built, and all taken again after it closes.
+// Everything on the display's way is caught: should the box still fail, the
+// text goes to the standard error stream, written without allocating, and
+// the window goes on.
+//
+// Qt's own libraries are built without exception tables, so a box that fails
+// half built may leave Qt unsound: the reserve is what keeps that from
+// happening, and the stream is only the last way out.
 #pragma once
 
 #include <QApplication>
 #include <QString>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -50,10 +63,18 @@ class TApplication : public QApplication {
     void Run();
 
     // Shows an exception's message in the exception display.
-    void ShowException(const std::exception_ptr& error);
+    static void ShowException(const std::exception_ptr& error) noexcept;
 
     // Runs an event handler; whatever it throws goes to the exception display.
-    static void Guard(const std::function<void()>& handler);
+    template <class Handler> static void Guard(Handler&& handler) noexcept {
+        try {
+            handler();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    }
+    // Shows the exception being handled; only inside a catch handler.
+    static void ShowCurrentException() noexcept;
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -61,11 +82,17 @@ class TApplication : public QApplication {
     // modal box. Receives the text with the full stop already applied.
     using ExceptionDisplay = std::function<void(const QString& text)>;
     static void SetExceptionDisplay(ExceptionDisplay display);
-    static void ShowMessage(const QString& message);
+    static void ShowMessage(const QString& message) noexcept;
+
+    // The memory held back for the display, in bytes, and whether all of it
+    // is held.
+    static constexpr std::size_t kDisplayReserve = std::size_t{8} << 20;
+    static bool HoldsDisplayReserve() noexcept;
 
   private:
     std::unique_ptr<QWidget> mainForm_;
 };
 
-// A message of the exception: the platform's own, or what a standard one says.
+// A message of the exception: the platform's own, or what a standard one
+// says. Converting the latter may itself run out of memory.
 QString ExceptionMessage(const std::exception_ptr& error);
