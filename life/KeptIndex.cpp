@@ -10,9 +10,16 @@
 namespace engine {
 namespace {
 
-// About 8 bytes a live cell, and never less than 64 tiles.
+// The tiles and their records may hold 16 bytes a live cell and 1 MiB
+// besides: a settled world's still lifes and blinkers share tiles, and the
+// gliders flying out from it each hold a tile or two of their own, which the
+// MiB keeps for a world of tens of thousands of cells. With the cells' own 24
+// bytes, the grid and the spare room of the arrays, a world that has died
+// down stays under 48 bytes a cell and 2 MiB; a sparser one is built again
+// from its list at each step.
 std::size_t tilesToKeep(uint64_t population) {
-    return std::max<std::size_t>(64, population * 8 / sizeof(Tile));
+    constexpr std::size_t kTileBytes = sizeof(Tile) + sizeof(TileInfo);
+    return static_cast<std::size_t>((population * 16 + (std::size_t{1} << 20)) / kTileBytes);
 }
 
 // The positions of the box of the cells the map's tiles hold, as their
