@@ -112,6 +112,16 @@ class ListWriter {
             put(base | static_cast<uint32_t>(std::countr_zero(bits)));
     }
 
+    // The cell last written; only after a put.
+    ConwayLGCell_t* lastPut() const { return cell_ + 1; }
+
+    // The cell the next put writes; only while puts are left.
+    ConwayLGCell_t* nextToPut() const {
+        if (cell_ != end_)
+            return cell_;
+        return cell_ ? (cell_ + 1)->next : world_->head;
+    }
+
     // Ends the list after the last cell written, freeing the cells after
     // it, and keeps the list's runs for its next step. Answers the new last
     // cell, or null when nothing lives on.

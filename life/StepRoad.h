@@ -131,14 +131,26 @@ enum class Built {
 };
 
 template <class Road>
-concept StepRoad = requires(Road& road, const Road& built, ConwayLG_t* world,
-                            ConwayLGCell_t* tail, ListWriter writer) {
+concept StepRoad = requires(Road& road, const Road& built, ConwayLG_t* world, ConwayLGCell_t* tail,
+                            ListWriter writer) {
     { road.build(world) } -> std::same_as<Built>;
     { built.count() } -> std::same_as<uint64_t>;
     { built.tail() } -> std::same_as<ConwayLGCell_t*>;
     { built.nextCount() } -> std::same_as<uint64_t>;
     { road.write(writer) } -> std::same_as<ListWriter>;
     road.commit(world, tail);
+};
+
+// A road that may make the next generation by splicing the list itself,
+// rather than through the writer: when splices() answers true after its
+// build, splice(world) does stages 2 to 4 (cells, write, commit) its own
+// way, under their rules: every allocation before the list changes, the
+// store told before it changes, and the index kept after.
+template <class Road>
+concept SplicingRoad = StepRoad<Road> &&
+    requires(Road& road, const Road& built, ConwayLG_t* world) {
+    { built.splices() } -> std::same_as<bool>;
+    road.splice(world);
 };
 
 } // namespace engine

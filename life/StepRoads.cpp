@@ -21,12 +21,18 @@ bool mayTake(Road road) {
 }
 
 // A step along one road, through the stages of StepRoad.h: build, cells,
-// write, commit. Answers what the build found; the world is stepped only
+// write, commit (or build and splice). Answers what the build found; the world is stepped only
 // where it was taken.
 template <StepRoad Road> Built stepAlong(StepStore& store, ConwayLG_t* world, Road&& road) {
     const Built built = road.build(world);
     if (built != Built::taken)
         return built;
+    if constexpr (SplicingRoad<Road>) {
+        if (road.splices()) {
+            road.splice(world);
+            return Built::taken;
+        }
+    }
     ListWriter writer(store, world, road.count(), road.tail(), road.nextCount());
     writer = road.write(writer);
     road.commit(world, writer.finish());

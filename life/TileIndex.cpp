@@ -2,14 +2,92 @@
 // kept.
 #include "life/TileIndex.h"
 
+#include "life/CellPool.h"
 #include "life/KeptIndex.h"
+#include "life/ListWalk.h"
 #include "life/TileBuild.h"
 #include "life/TileCount.h"
 
+#include <bit>
+#include <cassert>
 #include <cstdint>
 #include <exception>
 
 namespace engine {
+namespace {
+
+// The list is spliced only where the tiles that changed hold less than one
+// cell in this many.
+constexpr uint64_t kSpliceShare = 4;
+
+// The cells a tile's stretch needs beyond those it has, after the count.
+uint32_t growthOf(const Tile& tile, const TileInfo& info) {
+    int64_t cells = info.cells;
+    for (TileRow turned = info.changed; turned; turned &= turned - 1) {
+        const TileRowPair& row = tile.row[std::countr_zero(turned)];
+        cells += bitCount(row.next) - bitCount(row.live);
+    }
+    return cells > info.cells ? static_cast<uint32_t>(cells - info.cells) : 0;
+}
+
+// A tile that changed: its next generation becomes its live words, and its
+// stretch is written again, row by row, into its own cells first and then
+// into spare ones, linked on after them; its own cells left over are freed.
+// Answers the spare cells not taken. The stretch's last cell's next is left
+// for the caller to link.
+ConwayLGCell_t* rewriteStretch(Tile& tile, TileInfo& info, ConwayLGCell_t* spare) {
+    const TileRow turned = info.changed;
+    const uint64_t base =
+        packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
+                     static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
+    ConwayLGCell_t* own = info.first;
+    uint32_t ownLeft = info.cells;
+    ConwayLGCell_t *first = nullptr, *last = nullptr;
+    TileRow rows = 0, columns = 0;
+    uint32_t cells = 0;
+    for (TileRow rest = info.rows | turned; rest; rest &= rest - 1) {
+        const int y = std::countr_zero(rest);
+        TileRowPair& row = tile.row[y];
+        const TileRow bits = turned >> y & 1 ? row.next : row.live;
+        row = TileRowPair{bits, 0};
+        if (!bits)
+            continue;
+        rows |= TileRow{1} << y;
+        columns |= bits;
+        const uint64_t rowBase = base | uint64_t{static_cast<uint32_t>(y)} << 32;
+        for (TileRow b = bits; b; b &= b - 1) {
+            ConwayLGCell_t* cell;
+            if (ownLeft > 0) {
+                // Its own cells are linked in order already.
+                cell = own;
+                if (--ownLeft > 0)
+                    own = following(own);
+            } else {
+                cell = spare;
+                spare = spare->next;
+                if (last && last->next != cell)
+                    last->next = cell;
+            }
+            setPosition(cell, rowBase | static_cast<uint32_t>(std::countr_zero(b)));
+            if (!first)
+                first = cell;
+            last = cell;
+            ++cells;
+        }
+    }
+    if (ownLeft > 0) {
+        info.last->next = nullptr;
+        freeChain(own);
+    }
+    info.rows = rows;
+    info.columns = columns;
+    info.cells = cells;
+    info.first = first;
+    info.last = last;
+    return spare;
+}
+
+} // namespace
 
 TileIndex::TileIndex(StepStore& store, int32_t range, const RuleBounds& bounds)
     : store_(store), range_(range), bounds_(bounds), uncaught_(std::uncaught_exceptions()),
@@ -25,6 +103,7 @@ TileIndex::~TileIndex() {
 Built TileIndex::build(ConwayLG_t* world) {
     bool changesKnown = false;
     if (takeKept(store_, map_, world, &count_, &tail_)) {
+        splices_ = true;
         // The last step's result is this list: its tiles need no walk. What
         // that step changed tells what can change now, under the same range
         // and rule; otherwise every row near a cell is counted, and the
@@ -52,10 +131,62 @@ Built TileIndex::build(ConwayLG_t* world) {
     }
     addBorderTiles(map_, range_, changesKnown);
     nextCount_ = countNext(map_, range_, bounds_, changesKnown, count_);
+    if (splices_) {
+        // Splicing pays where most of the list lies in tiles that stayed as
+        // they were; a world changing everywhere, as a soup full of blinkers
+        // is, is written faster whole, cell after cell down its runs.
+        uint64_t inChanged = 0;
+        for (int32_t t = 0; t < map_.count; ++t)
+            inChanged += map_.info[t].changed ? map_.info[t].cells : 0;
+        splices_ = inChanged * kSpliceShare < count_;
+    }
     return Built::taken;
 }
 
 void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
+    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_);
+}
+
+void TileIndex::splice(ConwayLG_t* world) {
+    // The cells first: nothing has changed yet if they cannot be had.
+    uint64_t growth = 0;
+    for (int32_t t = 0; t < map_.count; ++t)
+        if (map_.info[t].changed)
+            growth += growthOf(map_.tiles[t], map_.info[t]);
+    ConwayLGCell_t* spare = nullptr;
+    try {
+        for (uint64_t i = 0; i < growth; ++i)
+            spare = allocCell(0, 0, spare);
+    } catch (...) {
+        freeChain(spare);
+        throw;
+    }
+    store_.listChanged(world);
+    // Each stretch follows the one before; a link is written only where it
+    // changes, so a still tile's cells are not touched at all.
+    ConwayLGCell_t** link = &world->head;
+    ConwayLGCell_t* tail = nullptr;
+    for (int32_t t = 0; t < map_.count; ++t) {
+        Tile& tile = map_.tiles[t];
+        TileInfo& info = map_.info[t];
+        if (info.changed) {
+            spare = rewriteStretch(tile, info, spare);
+        } else {
+            // Rows counted and found as they were: their next words go.
+            for (TileRow counted = info.need & info.rows; counted; counted &= counted - 1)
+                tile.row[std::countr_zero(counted)].next = 0;
+        }
+        info.need = 0;
+        if (info.cells > 0) {
+            if (*link != info.first)
+                *link = info.first;
+            link = &info.last->next;
+            tail = info.last;
+        }
+    }
+    if (*link)
+        *link = nullptr;
+    assert(!spare);
     keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_);
 }
 

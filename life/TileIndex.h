@@ -3,11 +3,18 @@
 // through a grid or a hash (TileMap.h), built from the list (TileBuild.h) or
 // taken over from the last step of the same world (KeptIndex.h), and the
 // next generation worked out from them a row word at a time (TileCount.h),
-// only near what the last step changed where it can. The list is then
-// written from the tiles, tile by tile and row by row, and each row's next
-// generation becomes its live word as it is written, the index of the new
-// generation. A dense world of range 1 takes flat planes instead
-// (PlaneIndex.h).
+// only near what the last step changed where it can. A dense world of range
+// 1 takes flat planes instead (PlaneIndex.h).
+//
+// The list comes out laid out by the tiles: each tile's cells one stretch
+// of it, the stretches in the order of the tiles' numbers, and each tile's
+// record names its stretch. A step built from a walk of the list writes the
+// whole list through the ListWriter, tile by tile, and then notes the
+// stretches; a step that takes over the tiles the last one kept splices
+// instead (splice): a tile none of whose rows turned keeps its stretch as it
+// is, cell for cell, and only a tile that changed has its stretch written
+// again, made longer or shorter. So a still life costs no count (TileCount.h
+// counts only near a change) and no write.
 #pragma once
 
 #include "life/CellPosition.h"
@@ -58,11 +65,16 @@ class TileIndex {
                 packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
                              static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
             TileRow rows = info.rows & ~turned, columns = 0;
+            int cells = 0;
+            info.first = nullptr;
+            if (info.rows | turned)
+                info.first = out.nextToPut();
             for (TileRow stayed = rows; stayed; stayed &= stayed - 1) {
                 const int y = std::countr_zero(stayed);
                 TileRowPair& row = tile.row[y];
                 row.next = 0;
                 columns |= row.live;
+                cells += bitCount(row.live);
                 out.putBits(row.live, base | uint64_t{static_cast<uint32_t>(y)} << 32);
             }
             for (TileRow rest = turned; rest; rest &= rest - 1) {
@@ -73,18 +85,36 @@ class TileIndex {
                 // The row's own bit of rest, with no shift by a variable count.
                 rows |= bits ? rest & (TileRow{0} - rest) : TileRow{0};
                 columns |= bits;
+                cells += bitCount(bits);
                 out.putBits(bits, base | uint64_t{static_cast<uint32_t>(y)} << 32);
             }
             info.rows = rows;
             info.columns = columns;
             info.need = 0;
+            info.cells = static_cast<uint32_t>(cells);
+            if (cells == 0)
+                info.first = nullptr;
+            info.last = cells > 0 ? out.lastPut() : nullptr;
         }
         return out;
     }
 
     // With the list's new last cell: the tiles stay as the index of the new
-    // generation, for the next step of the same world.
+    // generation, for the next step of the same world, and learn their
+    // stretches of the list.
     void commit(ConwayLG_t* world, ConwayLGCell_t* tail);
+
+    // Whether the build took over tiles whose stretches make up the list:
+    // the step then splices rather than writes.
+    bool splices() const { return splices_; }
+
+    // The step's cells, write and commit, for a build that splices: the
+    // cells the tiles that grow need are made first (std::bad_alloc leaves
+    // the world as it was), then each tile that changed has its stretch
+    // written again, its own cells in place, new ones linked on and the
+    // cells left over freed, and the stretches are linked in the tiles'
+    // order; the tiles stay as the index of the new generation.
+    void splice(ConwayLG_t* world);
 
   private:
     StepStore& store_;
@@ -95,8 +125,9 @@ class TileIndex {
 
     uint64_t count_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
+    bool splices_ = false;
 };
 
-static_assert(StepRoad<TileIndex>);
+static_assert(SplicingRoad<TileIndex>);
 
 } // namespace engine
