@@ -381,8 +381,9 @@ void TileCounter<Tally>::nextBitSliced(int32_t t, TileRow need) {
 // processor with POPCNT, and again for one that has AVX as well: the pair
 // count's SSE2 instructions then take their three-operand forms, and the
 // copies of registers between them go.
-[[gnu::target("popcnt"), gnu::flatten]] int64_t
-countWithPopcnt(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown) {
+[[gnu::target("popcnt"), gnu::flatten]] int64_t countWithPopcnt(TileMap& map, int range,
+                                                                 const RuleBounds& bounds,
+                                                                 bool changesKnown) {
     return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
 }
 
@@ -406,9 +407,8 @@ uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool chang
         return static_cast<uint64_t>(static_cast<int64_t>(count) +
                                      countWithPopcnt(map, range, bounds, changesKnown));
 #endif
-    return static_cast<uint64_t>(
-        static_cast<int64_t>(count) +
-        TileCounter<PairTally<false>>(map, range, bounds, changesKnown).run());
+    return static_cast<uint64_t>(static_cast<int64_t>(count) +
+                                 TileCounter<PairTally<false>>(map, range, bounds, changesKnown).run());
 }
 
 } // namespace engine
