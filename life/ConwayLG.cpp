@@ -5,6 +5,7 @@
 #include "life/ConwayLG.h"
 
 #include "life/CellPool.h"
+#include "life/KeptIndex.h"
 #include "life/ListWalk.h"
 #include "life/StepRoads.h"
 #include "life/StepStore.h"
@@ -125,4 +126,8 @@ void ConwayLG_step(ConwayLG_t* world) {
         return;
     }
     engine::stepWorld(stepStore(), world);
+}
+
+bool engine::engineKeptIndexIsExact(const ConwayLG_t* world) {
+    return keptIndexIsExact(stepStore(), world);
 }

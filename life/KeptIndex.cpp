@@ -2,10 +2,14 @@
 // over, and forgetting them. What the record holds is in KeptIndex.h.
 #include "life/KeptIndex.h"
 
+#include "life/CellPosition.h"
+#include "life/ListWalk.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -91,6 +95,61 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
         store.drop();
     else if (store.tiles.size() > used + used / 2 + 64)
         store.shrinkTiles(used);
+}
+
+bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
+    const StepStore::Kept* kept = store.keptOf(world);
+    if (!kept)
+        return true;
+    uint64_t length = 0;
+    const ConwayLGCell_t* last = nullptr;
+    walkList(world->head, [&](const ConwayLGCell_t* c) {
+        ++length;
+        last = c;
+    });
+    if (length != kept->count || last != kept->tail)
+        return false;
+    if (kept->flat)
+        return true;
+    std::unordered_set<const ConwayLGCell_t*> inStretches;
+    uint64_t cells = 0;
+    for (int32_t t = 0; t < kept->spread.count; ++t) {
+        const TileInfo& info = store.info[static_cast<std::size_t>(t)];
+        Tile unseen = store.tiles[static_cast<std::size_t>(t)];
+        TileRow rows = 0;
+        uint32_t live = 0;
+        for (int y = 0; y < kTileSide; ++y) {
+            if (unseen.row[y].next != 0)
+                return false;
+            rows |= TileRow{unseen.row[y].live != 0} << y;
+            live += static_cast<uint32_t>(bitCount(unseen.row[y].live));
+        }
+        if (rows != info.rows || live != info.cells || (live == 0) != (info.first == nullptr))
+            return false;
+        const ConwayLGCell_t* c = info.first;
+        for (uint32_t k = 0; k < info.cells; ++k) {
+            if (k > 0)
+                c = c->next;
+            if (!c || !inStretches.insert(c).second)
+                return false;
+            const int32_t x = xOf(positionOf(c)), y = yOf(positionOf(c));
+            if (x >> kTileShift != info.tx || y >> kTileShift != info.ty)
+                return false;
+            TileRow& row = unseen.row[y & kTileMask].live;
+            const TileRow bit = TileRow{1} << (x & kTileMask);
+            if (!(row & bit))
+                return false;
+            row &= ~bit;
+        }
+        if (c != info.last)
+            return false;
+        cells += info.cells;
+    }
+    if (cells != length)
+        return false;
+    bool all = true;
+    walkList(world->head, [&](const ConwayLGCell_t* c) { all &= inStretches.count(c) == 1; });
+    return all;
 }
 
 } // namespace engine

@@ -36,4 +36,12 @@ void forgetKept(StepStore& store);
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
                const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count);
 
+// Whether what the store keeps of world's list, if anything, stands for
+// exactly that list as it is: the list's length and last cell are those kept;
+// for tiles, each tile's stretch runs from its first cell along next to its
+// last through exactly the cells its live words hold, once each, every next
+// word is zero, and the stretches together are the whole list. A walk of the
+// list and of the tiles, for the tests and the fuzzer.
+bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world);
+
 } // namespace engine

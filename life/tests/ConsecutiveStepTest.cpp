@@ -387,3 +387,103 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+// Blocks on a lattice over several tiles, a beacon (6 and 8 cells in turn)
+// and two blinkers at its first corner, a beehive among them, and a glider
+// flying away from them all, so that the world spreads out.
+Cells settledField(int32_t x0, int32_t y0) {
+    Cells cells;
+    for (int by = 0; by < 8; ++by)
+        for (int bx = 0; bx < 8; ++bx) {
+            const int32_t x = x0 + 24 * bx, y = y0 + 24 * by;
+            if (bx == 0 && by == 0) {
+                cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1},
+                                           {x + 2, y + 2}, {x + 3, y + 2}, {x + 2, y + 3},
+                                           {x + 3, y + 3}});
+            } else if (bx + by == 3 && bx > 0 && by > 0) {
+                // A blinker, turning every step.
+                cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x + 2, y}});
+            } else if (bx == 6 && by == 1) {
+                cells.insert(cells.end(),
+                             {{x + 1, y}, {x + 2, y}, {x, y + 1}, {x + 3, y + 1}, {x + 1, y + 2},
+                              {x + 2, y + 2}});
+            } else {
+                cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}});
+            }
+        }
+    // Heading down and to the right, away from the lattice.
+    const int32_t gx = x0 + 8 * 24, gy = y0 + 8 * 24;
+    cells.insert(cells.end(), {{gx + 1, gy}, {gx + 2, gy + 1}, {gx, gy + 2}, {gx + 1, gy + 2},
+                               {gx + 2, gy + 2}});
+    return cells;
+}
+
+} // namespace
+
+// Still lifes and oscillators kept across many steps, a glider flying out,
+// and edits now and then between steps: every generation is the designed
+// one, and what the store keeps stands for exactly the list after each step.
+TEST(ConwayLGConsecutiveSteps, StillAndOscillatingPartsKeptAcrossManyStepsAndEdits) {
+    for (const auto& [x0, y0] : {std::pair<int32_t, int32_t>{-70, 30}, {kMax - 300, kMin + 5}}) {
+        const Cells start = settledField(x0, y0);
+        World world(start), oracle(start);
+        std::mt19937 random(7);
+        for (int g = 1; g <= 240; ++g) {
+            ConwayLG_step(&world);
+            ConwayLG_oracleStep(&oracle);
+            ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
+            ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+            if (g % 23 == 0) {
+                // A cell added by a block, one of a block taken away, or the
+                // cell at the front of the engine's list taken away.
+                const int32_t x = x0 + 24 * static_cast<int32_t>(random() % 8);
+                const int32_t y = y0 + 24 * static_cast<int32_t>(random() % 8);
+                switch (random() % 3) {
+                case 0:
+                    ConwayLG_add(&world, x + 2, y - 1);
+                    ConwayLG_add(&oracle, x + 2, y - 1);
+                    break;
+                case 1:
+                    ConwayLG_remove(&world, x, y);
+                    ConwayLG_remove(&oracle, x, y);
+                    break;
+                default: {
+                    const int32_t hx = world->head->x, hy = world->head->y;
+                    ConwayLG_remove(&world, hx, hy);
+                    ConwayLG_remove(&oracle, hx, hy);
+                    break;
+                }
+                }
+                ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "edit after generation " << g;
+            }
+        }
+    }
+}
+
+// On the tiles, the cells of a tile that did not change are not written
+// again: a block far from any change keeps its very cells, step after step,
+// while the blinkers and the glider elsewhere change, and the beacon ahead
+// of it in the list gains and loses cells.
+TEST(ConwayLGRoadStore, StillTilesKeepTheirCellsUntouched) {
+    World world(settledField(0, 0));
+    auto blockCells = [&] {
+        std::vector<const ConwayLGCell_t*> cells;
+        ConwayLG_forEach(&world, [&](const ConwayLGCell_t* c) {
+            if (c->x >= 168 && c->x < 170 && c->y >= 168 && c->y < 170)
+                cells.push_back(c);
+        });
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    };
+    // The first steps build the tiles and write the whole list.
+    for (int g = 0; g < 3; ++g)
+        ConwayLG_step(&world);
+    const std::vector<const ConwayLGCell_t*> before = blockCells();
+    ASSERT_EQ(before.size(), 4u);
+    for (int g = 0; g < 20; ++g) {
+        ConwayLG_step(&world);
+        ASSERT_EQ(blockCells(), before) << "step " << g + 1;
+    }
+}
