@@ -80,14 +80,14 @@ void forgetKept(StepStore& store) {
 }
 
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
-               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count) {
+               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet) {
     if (map.dropEmptyTiles())
         map.tightenGrid();
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
     kept.bounds = bounds;
     kept.spread = map.spread();
-    store.endOnTiles(world, {count, cellsSpan(map)});
+    store.endOnTiles(world, {count, cellsSpan(map), quiet});
     // No larger than it needs: a world that has shrunk from a large one
     // gives memory back.
     const auto used = static_cast<std::size_t>(map.count);

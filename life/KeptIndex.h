@@ -33,8 +33,9 @@ void forgetKept(StepStore& store);
 // list's new last cell and length: the tiles hold the new generation as
 // their live words, and their records name the rows that hold cells (and
 // within range of either edge), as the write left them.
+// quiet: as StepStore::TilesSpan has it.
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
-               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count);
+               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet);
 
 // Whether what the store keeps of world's list, if anything, stands for
 // exactly that list as it is: the list's length and last cell are those kept;

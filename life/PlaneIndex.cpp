@@ -2,6 +2,7 @@
 // out round the cells with room to spare, counted and kept.
 #include "life/PlaneIndex.h"
 
+#include "life/BitSlices.h"
 #include "life/KeptIndex.h"
 #include "life/PlaneCount.h"
 
@@ -27,6 +28,26 @@ constexpr double kEnterReach = 8, kEnterSlack = 128;
 constexpr int64_t kRoom = 16;
 constexpr double kBoxSlack = 4096;
 
+// Every so many steps on the planes, how many cells the step changed is
+// counted, in a pass over the box; where that is under one cell in
+// kQuietShare, the world has all but settled (a field of still lifes), and
+// the tiles, whose steps cost what changes, take it over.
+constexpr int kStepsBetweenLooks = 16;
+constexpr uint64_t kQuietShare = 16;
+
+// The cells that differ between the live plane and the next.
+uint64_t changedCells(Planes& planes) {
+    const PlaneBox& box = planes.box();
+    uint64_t changed = 0;
+    for (int64_t y = 0; y < box.rows; ++y) {
+        const uint64_t* live = planes.liveRow(y);
+        const uint64_t* next = planes.nextRow(y);
+        for (int64_t k = 0; k < box.words; ++k)
+            changed += static_cast<uint64_t>(bitCount(live[k] ^ next[k]));
+    }
+    return changed;
+}
+
 } // namespace
 
 PlaneIndex::PlaneIndex(StepStore& store, const RuleBounds& bounds)
@@ -44,9 +65,15 @@ Built PlaneIndex::build(ConwayLG_t* world) {
     // find it too sparse would clear a plane over its box at every step.
     const StepStore::TilesSpan* onTiles = store_.tilesSpanOf(world);
     if (onTiles &&
-        onTiles->positions > kEnterReach * static_cast<double>(onTiles->count) + kEnterSlack)
+        (onTiles->quiet ||
+         onTiles->positions > kEnterReach * static_cast<double>(onTiles->count) + kEnterSlack))
         return Built::declined;
     const StepStore::Kept* kept = store_.keptOf(world);
+    if (kept && kept->flat && kept->quiet) {
+        forgetKept(store_);
+        store_.releasePlanes();
+        return Built::declined;
+    }
     const bool fresh = !(kept && kept->flat);
     if (fresh) {
         forgetKept(store_);
@@ -108,10 +135,15 @@ void PlaneIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
         store_.releasePlanes();
         return;
     }
+    const int steps = store_.kept.flat ? store_.kept.stepsSinceLook + 1 : 1;
+    const bool look = steps >= kStepsBetweenLooks;
+    const bool quiet = look && changedCells(planes_) * kQuietShare < nextCount_;
     planes_.turn();
     StepStore::Kept& kept = store_.keepFor(world, tail, nextCount_, true);
     kept.box = planes_.box();
     kept.live = planes_.live();
+    kept.quiet = quiet;
+    kept.stepsSinceLook = look ? 0 : steps;
 }
 
 } // namespace engine

@@ -66,6 +66,10 @@ class StepStore {
         RuleBounds bounds{}; // and the rule their changes were counted under
         PlaneBox box;
         int live = 0;
+        // For the planes: the last look at how much their step changed
+        // found next to nothing, and the steps since that look.
+        bool quiet = false;
+        int stepsSinceLook = 0;
     };
     bool hasKept = false;
     Kept kept;
@@ -77,6 +81,10 @@ class StepStore {
     struct TilesSpan {
         uint64_t count = 0;   // the generation's cells
         double positions = 0; // in the box of its cells
+        // The tiles that changed held few of the cells: a world that has
+        // almost settled, which the tiles step at the cost of its changes
+        // and the planes at the cost of its box.
+        bool quiet = false;
     };
 
     // Whether what the store keeps stands for this world's list as it is.

@@ -20,6 +20,14 @@ namespace {
 // cell in this many.
 constexpr uint64_t kSpliceShare = 4;
 
+// The cells in these rows of a tile.
+uint64_t rowCells(const Tile& tile, TileRow rows) {
+    uint64_t cells = 0;
+    for (; rows; rows &= rows - 1)
+        cells += static_cast<uint64_t>(bitCount(tile.row[std::countr_zero(rows)].live));
+    return cells;
+}
+
 // The cells a tile's stretch needs beyond those it has, after the count.
 uint32_t growthOf(const Tile& tile, const TileInfo& info) {
     int64_t cells = info.cells;
@@ -131,20 +139,24 @@ Built TileIndex::build(ConwayLG_t* world) {
     }
     addBorderTiles(map_, range_, changesKnown);
     nextCount_ = countNext(map_, range_, bounds_, changesKnown, count_);
-    if (splices_) {
-        // Splicing pays where most of the list lies in tiles that stayed as
-        // they were; a world changing everywhere, as a soup full of blinkers
-        // is, is written faster whole, cell after cell down its runs.
-        uint64_t inChanged = 0;
-        for (int32_t t = 0; t < map_.count; ++t)
-            inChanged += map_.info[t].changed ? map_.info[t].cells : 0;
-        splices_ = inChanged * kSpliceShare < count_;
+    // Splicing pays where most of the list lies in tiles that stayed as
+    // they were; a world changing everywhere, as a soup full of blinkers
+    // is, is written faster whole, cell after cell down its runs. (A tile
+    // built from the list knows its cells only once it is written: then
+    // the rows count them.)
+    uint64_t inChanged = 0;
+    for (int32_t t = 0; t < map_.count; ++t) {
+        const TileInfo& info = map_.info[t];
+        if (info.changed)
+            inChanged += splices_ ? info.cells : rowCells(map_.tiles[t], info.rows);
     }
+    quiet_ = inChanged * kSpliceShare < count_;
+    splices_ = splices_ && quiet_;
     return Built::taken;
 }
 
 void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
-    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_);
+    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_);
 }
 
 void TileIndex::splice(ConwayLG_t* world) {
@@ -187,7 +199,7 @@ void TileIndex::splice(ConwayLG_t* world) {
     if (*link)
         *link = nullptr;
     assert(!spare);
-    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_);
+    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_);
 }
 
 } // namespace engine

@@ -126,6 +126,7 @@ class TileIndex {
     uint64_t count_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
     bool splices_ = false;
+    bool quiet_ = false; // as StepStore::TilesSpan has it
 };
 
 static_assert(SplicingRoad<TileIndex>);

@@ -4,6 +4,7 @@
 // long way again.
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
+#include "life/KeptIndex.h"
 #include "life/StepRoads.h"
 #include "life/StepStore.h"
 #include "life/tests/FailingAllocation.h"
@@ -399,24 +400,33 @@ Cells settledField(int32_t x0, int32_t y0) {
         for (int bx = 0; bx < 8; ++bx) {
             const int32_t x = x0 + 24 * bx, y = y0 + 24 * by;
             if (bx == 0 && by == 0) {
-                cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1},
-                                           {x + 2, y + 2}, {x + 3, y + 2}, {x + 2, y + 3},
+                cells.insert(cells.end(), {{x, y},
+                                           {x + 1, y},
+                                           {x, y + 1},
+                                           {x + 1, y + 1},
+                                           {x + 2, y + 2},
+                                           {x + 3, y + 2},
+                                           {x + 2, y + 3},
                                            {x + 3, y + 3}});
             } else if (bx + by == 3 && bx > 0 && by > 0) {
                 // A blinker, turning every step.
                 cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x + 2, y}});
             } else if (bx == 6 && by == 1) {
-                cells.insert(cells.end(),
-                             {{x + 1, y}, {x + 2, y}, {x, y + 1}, {x + 3, y + 1}, {x + 1, y + 2},
-                              {x + 2, y + 2}});
+                cells.insert(cells.end(), {{x + 1, y},
+                                           {x + 2, y},
+                                           {x, y + 1},
+                                           {x + 3, y + 1},
+                                           {x + 1, y + 2},
+                                           {x + 2, y + 2}});
             } else {
                 cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}});
             }
         }
     // Heading down and to the right, away from the lattice.
     const int32_t gx = x0 + 8 * 24, gy = y0 + 8 * 24;
-    cells.insert(cells.end(), {{gx + 1, gy}, {gx + 2, gy + 1}, {gx, gy + 2}, {gx + 1, gy + 2},
-                               {gx + 2, gy + 2}});
+    cells.insert(
+        cells.end(),
+        {{gx + 1, gy}, {gx + 2, gy + 1}, {gx, gy + 2}, {gx + 1, gy + 2}, {gx + 2, gy + 2}});
     return cells;
 }
 
@@ -486,4 +496,37 @@ TEST(ConwayLGRoadStore, StillTilesKeepTheirCellsUntouched) {
         ConwayLG_step(&world);
         ASSERT_EQ(blockCells(), before) << "step " << g + 1;
     }
+}
+
+// A dense field of still lifes starts on the planes, which count its whole
+// box at every step; once a look at what a step changed finds next to
+// nothing, the tiles take it over and keep it while it stays quiet, every
+// generation still the designed one.
+TEST(ConwayLGRoadHandOver, AQuietFieldGoesFromThePlanesToTheTiles) {
+    Cells start;
+    // Over two tiles of the 64-bit row word, or four of the 32-bit one.
+    for (int32_t by = 0; by < 8; ++by)
+        for (int32_t bx = 0; bx < 32; ++bx)
+            start.insert(start.end(), {{4 * bx, 4 * by},
+                                       {4 * bx + 1, 4 * by},
+                                       {4 * bx, 4 * by + 1},
+                                       {4 * bx + 1, 4 * by + 1}});
+    // Heading away from the field, in a tile of its own.
+    start.insert(start.end(), {{133, 10}, {134, 11}, {132, 12}, {133, 12}, {134, 12}});
+    const int generations = 40;
+    const std::vector<Cells> want = designed(start, generations);
+    engine::StepStore store;
+    World world(start);
+    std::vector<engine::Road> roads;
+    for (int g = 0; g < generations; ++g) {
+        roads.push_back(engine::stepWorld(store, &world));
+        ASSERT_EQ(cellsOf(&world), want[g]) << "generation " << g + 1;
+        ASSERT_TRUE(engine::keptIndexIsExact(store, &world)) << "generation " << g + 1;
+    }
+    EXPECT_EQ(roads.front(), engine::Road::planes);
+    EXPECT_EQ(roads.back(), engine::Road::tiles);
+    // Once on the tiles, it stays there.
+    const auto firstOnTiles = std::find(roads.begin(), roads.end(), engine::Road::tiles);
+    EXPECT_TRUE(std::all_of(firstOnTiles, roads.end(),
+                            [](engine::Road r) { return r == engine::Road::tiles; }));
 }
