@@ -530,3 +530,61 @@ TEST(ConwayLGRoadHandOver, AQuietFieldGoesFromThePlanesToTheTiles) {
     EXPECT_TRUE(std::all_of(firstOnTiles, roads.end(),
                             [](engine::Road r) { return r == engine::Road::tiles; }));
 }
+
+// A step that splices the list (most of the world still, one tile growing)
+// and cannot have the cells the growing tile needs leaves the world as it
+// was, cell for cell, and the step after it is right.
+TEST(ConwayLGConsecutiveSteps, FailedSpliceLeavesTheWorldAsItWas) {
+    struct AllowanceGuard {
+        ~AllowanceGuard() { allowAllAllocations(); }
+    } guard;
+    Cells start;
+    for (int32_t by = 0; by < 8; ++by)
+        for (int32_t bx = 0; bx < 8; ++bx) {
+            start.insert(start.end(), {{24 * bx, 24 * by},
+                                       {24 * bx + 1, 24 * by},
+                                       {24 * bx, 24 * by + 1},
+                                       {24 * bx + 1, 24 * by + 1}});
+            // After the first block, so that its tile comes before most
+            // of the others in the list: an R-pentomino in a tile of its
+            // own, 6 cells after the first step and 7 after the second.
+            if (bx + by == 0)
+                start.insert(start.end(),
+                             {{301, 300}, {302, 300}, {300, 301}, {301, 301}, {301, 302}});
+        }
+    const std::vector<Cells> want = designed(start, 3);
+    int failures = 0;
+    for (long allowed = 0;; ++allowed) {
+        engine::StepStore store;
+        World world(start);
+        engine::stepWorld(store, &world);
+        const Cells before = listOf(&world);
+        const ConwayLGCell_t* const head = world->head;
+        const ConwayLGCell_t* const block = ConwayLG_find(&world, 168, 168);
+        World filler;
+        fillCellPool(&filler);
+        failAllocationsAfter(allowed);
+        try {
+            engine::stepWorld(store, &world);
+        } catch (const std::bad_alloc&) {
+            allowAllAllocations();
+            ++failures;
+            ASSERT_EQ(listOf(&world), before) << "after " << allowed << " allocations";
+            ASSERT_EQ(world->head, head);
+            ASSERT_TRUE(engine::keptIndexIsExact(store, &world));
+            engine::stepWorld(store, &world);
+            ASSERT_EQ(cellsOf(&world), want[1]) << "the step after the failure";
+            continue;
+        }
+        allowAllAllocations();
+        ASSERT_EQ(cellsOf(&world), want[1]);
+        // It spliced: the still tiles kept their cells, though a tile
+        // before them in the list grew.
+        EXPECT_EQ(ConwayLG_find(&world, 168, 168), block);
+        ASSERT_TRUE(engine::keptIndexIsExact(store, &world));
+        engine::stepWorld(store, &world);
+        ASSERT_EQ(cellsOf(&world), want[2]);
+        break;
+    }
+    EXPECT_GT(failures, 0);
+}
