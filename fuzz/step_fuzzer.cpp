@@ -345,6 +345,13 @@ void edit(ConwayLG_t* world, const Edit& e, const Input& input, const Rule& rule
     }
     if (listOf(world) != expected)
         failOrder(operation, input, rule, expected, world);
+    // An edit between steps keeps what the last step kept standing for the
+    // list, or forgets it.
+    if (!engine::engineKeptIndexIsExact(world)) {
+        std::fprintf(stderr, "\nafter %s, what the last step kept no longer stands for the list",
+                     operation);
+        failOrder(operation, input, rule, expected, world);
+    }
 }
 
 void editAfter(ConwayLG_t* world, int generation, const Input& input, const Rule& rule) {

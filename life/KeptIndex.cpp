@@ -97,6 +97,51 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
         store.shrinkTiles(used);
 }
 
+void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t* cell,
+                 ConwayLGCell_t* previous, uint64_t index) {
+    const StepStore::Kept* k = store.keptOf(world);
+    if (!k || k->flat) {
+        store.listChanged(world);
+        return;
+    }
+    StepStore::Kept& kept = store.kept;
+    const ConwayLGCell_t* const head = previous ? world->head : cell->next;
+    if (index >= kept.loose) {
+        TileMap map(store);
+        map.spreadAs(kept.spread);
+        const int32_t x = cell->x, y = cell->y;
+        const int32_t t = map.tileOf(x >> kTileShift, y >> kTileShift);
+        const TileRow bit = TileRow{1} << (x & kTileMask);
+        if (t == kNoTile || !(map.tiles[t].row[y & kTileMask].live & bit)) {
+            // Not the list the tiles stand for after all.
+            forgetKept(store);
+            store.listChanged(world);
+            return;
+        }
+        TileInfo& info = map.info[t];
+        TileRow& live = map.tiles[t].row[y & kTileMask].live;
+        const TileRow row = TileRow{1} << (y & kTileMask);
+        live &= ~bit;
+        info.rows &= live ? kAllRows : ~row;
+        info.changed |= row;
+        info.changedLeft |= bit & lowRows(kept.range) ? row : 0;
+        info.changedRight |= bit & highRows(kept.range) ? row : 0;
+        // The stretch is the cells from first to last: previous is in it
+        // where cell is its last and not its only one.
+        --info.cells;
+        if (cell == info.first)
+            info.first = info.cells > 0 ? cell->next : nullptr;
+        if (cell == info.last)
+            info.last = info.cells > 0 ? previous : nullptr;
+    } else {
+        --kept.loose;
+    }
+    --kept.count;
+    if (cell == kept.tail)
+        kept.tail = previous;
+    store.editedInPlace(world, head);
+}
+
 bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
     const StepStore::Kept* kept = store.keptOf(world);
     if (!kept)
@@ -110,7 +155,9 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
     if (length != kept->count || last != kept->tail)
         return false;
     if (kept->flat)
-        return true;
+        return kept->loose == 0;
+    if (kept->loose > kept->count)
+        return false;
     std::unordered_set<const ConwayLGCell_t*> inStretches;
     uint64_t cells = 0;
     for (int32_t t = 0; t < kept->spread.count; ++t) {
@@ -145,10 +192,14 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
             return false;
         cells += info.cells;
     }
-    if (cells != length)
+    if (cells + kept->loose != length)
         return false;
+    // The loose cells at the front, then the stretches.
     bool all = true;
-    walkList(world->head, [&](const ConwayLGCell_t* c) { all &= inStretches.count(c) == 1; });
+    uint64_t at = 0;
+    walkList(world->head, [&](const ConwayLGCell_t* c) {
+        all &= (at++ < kept->loose) != (inStretches.count(c) == 1);
+    });
     return all;
 }
 

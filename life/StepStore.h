@@ -70,6 +70,9 @@ class StepStore {
         // found next to nothing, and the steps since that look.
         bool quiet = false;
         int stepsSinceLook = 0;
+        // For the tiles: cells added at the front of the list since the
+        // step (count takes them in), in no tile's words or stretch yet.
+        uint64_t loose = 0;
     };
     bool hasKept = false;
     Kept kept;
@@ -96,8 +99,32 @@ class StepStore {
     void listChanged(const ConwayLG_t* world) {
         if (stepped_.world == world)
             stepped_ = {};
-        if (runs_[keptRuns_].world == world)
-            runs_[keptRuns_].world = nullptr;
+        forgetRuns(world);
+    }
+
+    // A new cell is the head of world's list, in front of the old one: the
+    // tiles kept of that list still stand for it, with one more loose cell
+    // at its front for the next step to place. Anything else kept is
+    // forgotten.
+    void cellAdded(const ConwayLG_t* world, ConwayLGCell_t* head) {
+        if (!(hasKept && !kept.flat && standsFor(world))) {
+            listChanged(world);
+            return;
+        }
+        forgetRuns(world);
+        if (kept.count == 0)
+            kept.tail = head;
+        ++kept.loose;
+        ++kept.count;
+        stepped_.head = head;
+    }
+
+    // The cells of world's list are still those the store stands for, but
+    // for an edit the caller has made in its index too; the list now starts
+    // at head.
+    void editedInPlace(const ConwayLG_t* world, const ConwayLGCell_t* head) {
+        forgetRuns(world);
+        stepped_.head = head;
     }
 
     // The runs of world's list, as the last writer of that list left them
@@ -139,6 +166,7 @@ class StepStore {
         kept.tail = tail;
         kept.count = count;
         kept.flat = flat;
+        kept.loose = 0;
         hasKept = true;
         return kept;
     }
@@ -211,6 +239,11 @@ class StepStore {
     }
 
   private:
+    void forgetRuns(const ConwayLG_t* world) {
+        if (runs_[keptRuns_].world == world)
+            runs_[keptRuns_].world = nullptr;
+    }
+
     // The world whose list the store stands for, and that list's head.
     struct SteppedList {
         const ConwayLG_t* world = nullptr;

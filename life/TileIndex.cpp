@@ -28,14 +28,25 @@ uint64_t rowCells(const Tile& tile, TileRow rows) {
     return cells;
 }
 
-// The cells a tile's stretch needs beyond those it has, after the count.
-uint32_t growthOf(const Tile& tile, const TileInfo& info) {
-    int64_t cells = info.cells;
-    for (TileRow turned = info.changed; turned; turned &= turned - 1) {
-        const TileRowPair& row = tile.row[std::countr_zero(turned)];
-        cells += bitCount(row.next) - bitCount(row.live);
+// The cells a tile's stretch needs beyond those it has, after the count:
+// from the rows that turned, or, for a tile that gained loose cells, which
+// its stretch does not hold, from every row.
+uint64_t growthOf(const Tile& tile, const TileInfo& info) {
+    int64_t cells = 0;
+    if (info.gained) {
+        for (TileRow rows = info.rows | info.changed; rows; rows &= rows - 1) {
+            const int y = std::countr_zero(rows);
+            const TileRowPair& row = tile.row[y];
+            cells += bitCount(info.changed >> y & 1 ? row.next : row.live);
+        }
+    } else {
+        cells = info.cells;
+        for (TileRow turned = info.changed; turned; turned &= turned - 1) {
+            const TileRowPair& row = tile.row[std::countr_zero(turned)];
+            cells += bitCount(row.next) - bitCount(row.live);
+        }
     }
-    return cells > info.cells ? static_cast<uint32_t>(cells - info.cells) : 0;
+    return cells > info.cells ? static_cast<uint64_t>(cells - info.cells) : 0;
 }
 
 // A tile that changed: its next generation becomes its live words, and its
@@ -92,6 +103,7 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TileInfo& info, ConwayLGCell_t* spare
     info.cells = cells;
     info.first = first;
     info.last = last;
+    info.gained = false;
     return spare;
 }
 
@@ -108,9 +120,47 @@ TileIndex::~TileIndex() {
         store_.startAfresh();
 }
 
+// The loose cells at the front of the list into the tiles taken over, each
+// row marked as changed so that the count looks round it; false, with some
+// placed, where one falls on a live position.
+bool TileIndex::placeLoose(const ConwayLG_t* world, uint64_t loose) {
+    const TileRow nearLeft = lowRows(range_), nearRight = highRows(range_);
+    const ConwayLGCell_t* cell = world->head;
+    for (uint64_t i = 0; i < loose; ++i, cell = cell->next) {
+        const int32_t x = cell->x, y = cell->y;
+        // May move the tiles and make new ones.
+        const int32_t t = map_.tileAt(x >> kTileShift, y >> kTileShift);
+        TileRow& live = map_.tiles[t].row[y & kTileMask].live;
+        const TileRow bit = TileRow{1} << (x & kTileMask);
+        if (live & bit)
+            return false;
+        live |= bit;
+        TileInfo& info = map_.info[t];
+        const TileRow row = TileRow{1} << (y & kTileMask);
+        info.rows |= row;
+        info.columns |= bit;
+        info.changed |= row;
+        info.changedLeft |= bit & nearLeft ? row : 0;
+        info.changedRight |= bit & nearRight ? row : 0;
+        info.gained = true;
+    }
+    return true;
+}
+
 Built TileIndex::build(ConwayLG_t* world) {
     bool changesKnown = false;
-    if (takeKept(store_, map_, world, &count_, &tail_)) {
+    bool taken = takeKept(store_, map_, world, &count_, &tail_);
+    if (taken) {
+        // Cells added at the front since: into their tiles, unless one is a
+        // position's second record, which the walk of the list will find.
+        loose_ = store_.kept.loose;
+        if (loose_ > 0 && !placeLoose(world, loose_)) {
+            clearTiles(map_);
+            taken = false;
+            loose_ = 0;
+        }
+    }
+    if (taken) {
         splices_ = true;
         // The last step's result is this list: its tiles need no walk. What
         // that step changed tells what can change now, under the same range
@@ -147,7 +197,7 @@ Built TileIndex::build(ConwayLG_t* world) {
     uint64_t inChanged = 0;
     for (int32_t t = 0; t < map_.count; ++t) {
         const TileInfo& info = map_.info[t];
-        if (info.changed)
+        if (info.changed || info.gained)
             inChanged += splices_ ? info.cells : rowCells(map_.tiles[t], info.rows);
     }
     quiet_ = inChanged * kSpliceShare < count_;
@@ -161,19 +211,29 @@ void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
 
 void TileIndex::splice(ConwayLG_t* world) {
     // The cells first: nothing has changed yet if they cannot be had.
+    // The loose cells at the front of the list are spares too.
     uint64_t growth = 0;
     for (int32_t t = 0; t < map_.count; ++t)
-        if (map_.info[t].changed)
+        if (map_.info[t].changed || map_.info[t].gained)
             growth += growthOf(map_.tiles[t], map_.info[t]);
     ConwayLGCell_t* spare = nullptr;
     try {
-        for (uint64_t i = 0; i < growth; ++i)
+        for (uint64_t i = loose_; i < growth; ++i)
             spare = allocCell(0, 0, spare);
     } catch (...) {
         freeChain(spare);
         throw;
     }
     store_.listChanged(world);
+    if (loose_ > 0) {
+        ConwayLGCell_t* lastLoose = world->head;
+        for (uint64_t i = 1; i < loose_; ++i)
+            lastLoose = lastLoose->next;
+        ConwayLGCell_t* const stretches = lastLoose->next;
+        lastLoose->next = spare;
+        spare = world->head;
+        world->head = stretches;
+    }
     // Each stretch follows the one before; a link is written only where it
     // changes, so a still tile's cells are not touched at all.
     ConwayLGCell_t** link = &world->head;
@@ -181,7 +241,7 @@ void TileIndex::splice(ConwayLG_t* world) {
     for (int32_t t = 0; t < map_.count; ++t) {
         Tile& tile = map_.tiles[t];
         TileInfo& info = map_.info[t];
-        if (info.changed) {
+        if (info.changed || info.gained) {
             spare = rewriteStretch(tile, info, spare);
         } else {
             // Rows counted and found as they were: their next words go.
@@ -198,7 +258,8 @@ void TileIndex::splice(ConwayLG_t* world) {
     }
     if (*link)
         *link = nullptr;
-    assert(!spare);
+    // Loose cells over, where tiles that gained them lost others.
+    freeChain(spare);
     keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_);
 }
 

@@ -91,6 +91,7 @@ class TileIndex {
             info.rows = rows;
             info.columns = columns;
             info.need = 0;
+            info.gained = false;
             info.cells = static_cast<uint32_t>(cells);
             if (cells == 0)
                 info.first = nullptr;
@@ -125,6 +126,9 @@ class TileIndex {
 
     uint64_t count_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
+    bool placeLoose(const ConwayLG_t* world, uint64_t loose);
+
+    uint64_t loose_ = 0; // cells at the front of the list in no stretch
     bool splices_ = false;
     bool quiet_ = false; // as StepStore::TilesSpan has it
 };

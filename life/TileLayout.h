@@ -89,6 +89,9 @@ struct TileInfo {
     uint32_t cells;
     ConwayLGCell_t* first;
     ConwayLGCell_t* last;
+    // Cells added at the front of the list since the last step lie in this
+    // tile's words but not yet in its stretch (StepStore::Kept::loose).
+    bool gained;
 };
 
 // How a step's tiles lie in the store: how many, and the grid's box (gridW 0

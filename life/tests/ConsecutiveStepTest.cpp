@@ -394,10 +394,11 @@ namespace {
 // Blocks on a lattice over several tiles, a beacon (6 and 8 cells in turn)
 // and two blinkers at its first corner, a beehive among them, and a glider
 // flying away from them all, so that the world spreads out.
-Cells settledField(int32_t x0, int32_t y0) {
+// side x side places on the lattice.
+Cells settledField(int32_t x0, int32_t y0, int side = 8) {
     Cells cells;
-    for (int by = 0; by < 8; ++by)
-        for (int bx = 0; bx < 8; ++bx) {
+    for (int by = 0; by < side; ++by)
+        for (int bx = 0; bx < side; ++bx) {
             const int32_t x = x0 + 24 * bx, y = y0 + 24 * by;
             if (bx == 0 && by == 0) {
                 cells.insert(cells.end(), {{x, y},
@@ -423,7 +424,7 @@ Cells settledField(int32_t x0, int32_t y0) {
             }
         }
     // Heading down and to the right, away from the lattice.
-    const int32_t gx = x0 + 8 * 24, gy = y0 + 8 * 24;
+    const int32_t gx = x0 + side * 24, gy = y0 + side * 24;
     cells.insert(
         cells.end(),
         {{gx + 1, gy}, {gx + 2, gy + 1}, {gx, gy + 2}, {gx + 1, gy + 2}, {gx + 2, gy + 2}});
@@ -446,11 +447,12 @@ TEST(ConwayLGConsecutiveSteps, StillAndOscillatingPartsKeptAcrossManyStepsAndEdi
             ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
             ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
             if (g % 23 == 0) {
-                // A cell added by a block, one of a block taken away, or the
-                // cell at the front of the engine's list taken away.
+                // A cell added by a block, one of a block taken away, the
+                // cell at the front of the engine's list taken away, or a
+                // cell added where one lives.
                 const int32_t x = x0 + 24 * static_cast<int32_t>(random() % 8);
                 const int32_t y = y0 + 24 * static_cast<int32_t>(random() % 8);
-                switch (random() % 3) {
+                switch (random() % 4) {
                 case 0:
                     ConwayLG_add(&world, x + 2, y - 1);
                     ConwayLG_add(&oracle, x + 2, y - 1);
@@ -459,14 +461,21 @@ TEST(ConwayLGConsecutiveSteps, StillAndOscillatingPartsKeptAcrossManyStepsAndEdi
                     ConwayLG_remove(&world, x, y);
                     ConwayLG_remove(&oracle, x, y);
                     break;
-                default: {
+                case 2: {
                     const int32_t hx = world->head->x, hy = world->head->y;
                     ConwayLG_remove(&world, hx, hy);
                     ConwayLG_remove(&oracle, hx, hy);
                     break;
                 }
+                default:
+                    // A second record of a live position: a twin.
+                    ConwayLG_add(&world, x, y);
+                    ConwayLG_add(&oracle, x, y);
+                    break;
                 }
                 ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "edit after generation " << g;
+                ASSERT_TRUE(engine::engineKeptIndexIsExact(&world))
+                    << "edit after generation " << g;
             }
         }
     }
@@ -477,7 +486,8 @@ TEST(ConwayLGConsecutiveSteps, StillAndOscillatingPartsKeptAcrossManyStepsAndEdi
 // while the blinkers and the glider elsewhere change, and the beacon ahead
 // of it in the list gains and loses cells.
 TEST(ConwayLGRoadStore, StillTilesKeepTheirCellsUntouched) {
-    World world(settledField(0, 0));
+    // Wide enough that the tiles that change hold few of its cells.
+    World world(settledField(0, 0, 16));
     auto blockCells = [&] {
         std::vector<const ConwayLGCell_t*> cells;
         ConwayLG_forEach(&world, [&](const ConwayLGCell_t* c) {
@@ -495,6 +505,15 @@ TEST(ConwayLGRoadStore, StillTilesKeepTheirCellsUntouched) {
     for (int g = 0; g < 20; ++g) {
         ConwayLG_step(&world);
         ASSERT_EQ(blockCells(), before) << "step " << g + 1;
+    }
+    // Nor after edits elsewhere: a cell added at the front of the list,
+    // which the next step places in its tile, and a cell of another block
+    // taken away.
+    ConwayLG_add(&world, 100, 100);
+    ConwayLG_remove(&world, 24, 24);
+    for (int g = 0; g < 3; ++g) {
+        ConwayLG_step(&world);
+        ASSERT_EQ(blockCells(), before) << "step " << g + 1 << " after the edits";
     }
 }
 
