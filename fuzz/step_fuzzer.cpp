@@ -39,7 +39,7 @@
 //                     before it; the first edit comes after generation 1
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 
 #include <algorithm>
 #include <cstddef>

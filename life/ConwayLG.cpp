@@ -1,5 +1,5 @@
 // The public list operations and the step. Cells come from the pool
-// (CellPool.h); the step takes one of its roads (StepRoads.h, the stages of a
+// (CellPool.h); the step takes one of its roads (RoadChoice.h, the stages of a
 // step in StepRoad.h) through the engine's one store of the step's memory
 // (StepStore.h), which lives here and is told of every change to a list.
 #include "life/ConwayLG.h"
@@ -7,7 +7,7 @@
 #include "life/CellPool.h"
 #include "life/KeptIndex.h"
 #include "life/ListWalk.h"
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 #include "life/StepStore.h"
 
 using engine::allocCell;

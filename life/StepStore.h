@@ -16,15 +16,17 @@
 // One store serves the engine: ConwayLG.cpp owns it, from the first step to
 // the end of the process, and hands it down to each step's road; nothing
 // else reaches it. (A test may step through a store of its own,
-// StepRoads.h.) The engine is used from one thread only. Kept from one step
+// RoadChoice.h.) The engine is used from one thread only. Kept from one step
 // to the next so that a small world's step need not ask the system for pages
 // and clear them. Who may do what to it is in StepRoad.h.
 //
 // What the store keeps stands for one list: that of the world the last step
-// through it ended on, as that step left it. The store is told of every
-// change to a world's list (listChanged: each list operation, and the writer
-// of each step before it writes), and from then on stands for no list, until
-// a step through it leaves one again. Whether it stands for a world's list
+// through it ended on, as that step left it, or as an add or a remove since
+// has changed it (cellAdded; cellRemoved, KeptIndex.h), which the kept tiles
+// follow. The store is told of every other change to a world's list
+// (listChanged: the other list operations, and the writer of each step
+// before it writes), and from then on stands for no list, until a step
+// through it leaves one again. Whether it stands for a world's list
 // is decided in one place, standsFor. A world's records have no room for a
 // mark of their own, so the store names the world and the head its last
 // step left, and forgets them when told.

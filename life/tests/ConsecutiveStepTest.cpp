@@ -5,7 +5,7 @@
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
 #include "life/KeptIndex.h"
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 #include "life/StepStore.h"
 #include "life/tests/FailingAllocation.h"
 #include "life/tests/WorldHelpers.h"

@@ -1,9 +1,9 @@
-// MAROVINE_ROAD, set to a road's name (kRoadNames, StepRoads.h), makes every
+// MAROVINE_ROAD, set to a road's name (kRoadNames, RoadChoice.h), makes every
 // step of this test program take that road where it can, and the counts road
 // elsewhere: life/CMakeLists.txt runs the suites that hold the step to the
 // designed walks once through each road so. The suites that look at which
 // road a step took are named ConwayLGRoad..., and are left out of those runs.
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 
 #include <cstdio>
 #include <cstdlib>

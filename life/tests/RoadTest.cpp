@@ -1,10 +1,10 @@
 // Which road a step takes, with every road open and with the switch the
-// tests use to run through one road alone (StepRoads.h), and what it leaves
+// tests use to run through one road alone (RoadChoice.h), and what it leaves
 // in the store for the next step: the planes or the tiles keep their index,
 // the counts road keeps nothing. These tests look at the roads themselves,
 // so they are left out of the runs through one road.
 #include "life/ConwayLG_oracle.h"
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 #include "life/StepStore.h"
 #include "life/TileLayout.h"
 #include "life/tests/WorldHelpers.h"

@@ -1,6 +1,6 @@
 // The tiles' road put together: the tiles built or taken over, counted and
 // kept.
-#include "life/TileIndex.h"
+#include "life/TileRoad.h"
 
 #include "life/CellPool.h"
 #include "life/KeptIndex.h"
@@ -109,11 +109,11 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TileInfo& info, ConwayLGCell_t* spare
 
 } // namespace
 
-TileIndex::TileIndex(StepStore& store, int32_t range, const RuleBounds& bounds)
+TileRoad::TileRoad(StepStore& store, int32_t range, const RuleBounds& bounds)
     : store_(store), range_(range), bounds_(bounds), uncaught_(std::uncaught_exceptions()),
       map_(store_) {}
 
-TileIndex::~TileIndex() {
+TileRoad::~TileRoad() {
     // A step that failed half-way may have left a tile without its slot, or
     // a slot without its tile: the next step starts afresh.
     if (std::uncaught_exceptions() > uncaught_)
@@ -123,7 +123,7 @@ TileIndex::~TileIndex() {
 // The loose cells at the front of the list into the tiles taken over, each
 // row marked as changed so that the count looks round it; false, with some
 // placed, where one falls on a live position.
-bool TileIndex::placeLoose(const ConwayLG_t* world, uint64_t loose) {
+bool TileRoad::placeLoose(const ConwayLG_t* world, uint64_t loose) {
     const TileRow nearLeft = lowRows(range_), nearRight = highRows(range_);
     const ConwayLGCell_t* cell = world->head;
     for (uint64_t i = 0; i < loose; ++i, cell = cell->next) {
@@ -147,7 +147,7 @@ bool TileIndex::placeLoose(const ConwayLG_t* world, uint64_t loose) {
     return true;
 }
 
-Built TileIndex::build(ConwayLG_t* world) {
+Built TileRoad::build(ConwayLG_t* world) {
     bool changesKnown = false;
     bool taken = takeKept(store_, map_, world, &count_, &tail_);
     if (taken) {
@@ -205,11 +205,11 @@ Built TileIndex::build(ConwayLG_t* world) {
     return Built::taken;
 }
 
-void TileIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
+void TileRoad::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
     keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_);
 }
 
-void TileIndex::splice(ConwayLG_t* world) {
+void TileRoad::splice(ConwayLG_t* world) {
     // The cells first: nothing has changed yet if they cannot be had.
     // The loose cells at the front of the list are spares too.
     uint64_t growth = 0;

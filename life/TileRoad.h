@@ -4,7 +4,7 @@
 // taken over from the last step of the same world (KeptIndex.h), and the
 // next generation worked out from them a row word at a time (TileCount.h),
 // only near what the last step changed where it can. A dense world of range
-// 1 takes flat planes instead (PlaneIndex.h).
+// 1 takes flat planes instead (PlaneRoad.h).
 //
 // The list comes out laid out by the tiles: each tile's cells one stretch
 // of it, the stretches in the order of the tiles' numbers, and each tile's
@@ -31,13 +31,13 @@
 
 namespace engine {
 
-class TileIndex {
+class TileRoad {
   public:
-    TileIndex(StepStore& store, int32_t range, const RuleBounds& bounds);
+    TileRoad(StepStore& store, int32_t range, const RuleBounds& bounds);
     // After a failure, gives up the kept memory: the next step starts afresh.
-    ~TileIndex();
-    TileIndex(const TileIndex&) = delete;
-    TileIndex& operator=(const TileIndex&) = delete;
+    ~TileRoad();
+    TileRoad(const TileRoad&) = delete;
+    TileRoad& operator=(const TileRoad&) = delete;
 
     // One walk of the list into the tiles, unless the store kept this
     // world's, then the next generation. Takes every world that holds no
@@ -133,6 +133,6 @@ class TileIndex {
     bool quiet_ = false; // as StepStore::TilesSpan has it
 };
 
-static_assert(SplicingRoad<TileIndex>);
+static_assert(SplicingRoad<TileRoad>);
 
 } // namespace engine

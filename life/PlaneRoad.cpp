@@ -1,6 +1,6 @@
 // The planes' road put together: taken over or placed from the list, laid
 // out round the cells with room to spare, counted and kept.
-#include "life/PlaneIndex.h"
+#include "life/PlaneRoad.h"
 
 #include "life/BitSlices.h"
 #include "life/KeptIndex.h"
@@ -50,16 +50,16 @@ uint64_t changedCells(Planes& planes) {
 
 } // namespace
 
-PlaneIndex::PlaneIndex(StepStore& store, const RuleBounds& bounds)
+PlaneRoad::PlaneRoad(StepStore& store, const RuleBounds& bounds)
     : store_(store), bounds_(bounds), uncaught_(std::uncaught_exceptions()),
       planes_(store_.planes, PlaneBox{}, 0) {}
 
-PlaneIndex::~PlaneIndex() {
+PlaneRoad::~PlaneRoad() {
     if (std::uncaught_exceptions() > uncaught_)
         store_.startAfresh();
 }
 
-Built PlaneIndex::build(ConwayLG_t* world) {
+Built PlaneRoad::build(ConwayLG_t* world) {
     // A world that was on the tiles, kept or not, comes back to the planes
     // only once the box of its cells would: placing a sparse list only to
     // find it too sparse would clear a plane over its box at every step.
@@ -107,7 +107,7 @@ Built PlaneIndex::build(ConwayLG_t* world) {
 
 // Whether the world is dense enough for the planes, and if so the box laid
 // out round its cells, unless it already holds them and is not much larger.
-bool PlaneIndex::fit(bool fresh) {
+bool PlaneRoad::fit(bool fresh) {
     const CellExtent e = planes_.extent();
     if (e.x1 < e.x0)
         return false;
@@ -130,7 +130,7 @@ bool PlaneIndex::fit(bool fresh) {
     return true;
 }
 
-void PlaneIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
+void PlaneRoad::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
     if (nextCount_ == 0) {
         store_.releasePlanes();
         return;

@@ -1,5 +1,5 @@
 // The roads a step can take (each keeps the contract of StepRoad.h), and the
-// one function that picks a world's road and steps it (StepRoads.cpp says
+// one function that picks a world's road and steps it (RoadChoice.cpp says
 // when each is taken).
 #pragma once
 
