@@ -72,8 +72,11 @@ TEST(ConwayLGRoadChoice, EachWorldTakesItsRoadAndTheSwitchSendsItAnother) {
         {"a dense world", dense, {}, std::nullopt, Road::planes, Kept::planes},
         {"a sparse world", sparse, {}, std::nullopt, Road::tiles, Kept::tiles},
         {"range 2", dense, {2, 2, 3, 3, 3}, std::nullopt, Road::tiles, Kept::tiles},
-        {"a range wider than a tile", {{0, 0}, {1, 0}}, {65, 0, 3, 2, 2}, std::nullopt,
-         Road::counts, Kept::nothing},
+        // The tiles reach as far as their row word is wide (TileLayout.h).
+        {"the widest range of the tiles", {{0, 0}, {1, 0}}, {engine::kMaxTileRange, 0, 3, 2, 2},
+         std::nullopt, Road::tiles, Kept::tiles},
+        {"a range wider than a tile", {{0, 0}, {1, 0}}, {engine::kMaxTileRange + 1, 0, 3, 2, 2},
+         std::nullopt, Road::counts, Kept::nothing},
         {"range 0", dense, {0, 0, 0, 1, 1}, std::nullopt, Road::counts, Kept::nothing},
         {"a dense world with a twin", twins, {}, std::nullopt, Road::counts, Kept::nothing},
         {"a sparse world with a twin", join(sparse, {sparse[3]}), {}, std::nullopt, Road::counts,
