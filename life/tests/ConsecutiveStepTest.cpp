@@ -18,7 +18,9 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -338,7 +340,8 @@ TEST(ConwayLGConsecutiveSteps, RandomChangesBetweenStepsOfTwoWorldsAreSeen) {
 }
 
 // A step that fails after another has left its index behind leaves the
-// world as it was, and the step after it is right.
+// world as it was, and the step after it is right: one written whole, and
+// one that splices the list.
 TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
     struct AllowanceGuard {
         ~AllowanceGuard() { allowAllAllocations(); }
@@ -346,45 +349,87 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
     // Every cell lives on and each lone one is born around: a cell becomes
     // a block of nine, which becomes thirteen, so the failing step needs
     // new cells.
-    Cells sparse;
+    Cells lattice;
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j)
-            sparse.emplace_back(6 * i, 6 * j);
-    const Rule rule{1, 0, 8, 1, 1};
-    World expected(sparse);
-    setRule(&expected, rule);
-    ConwayLG_oracleStep(&expected);
-    ConwayLG_oracleStep(&expected);
-    int failures = 0;
-    for (long allowed = 0;; ++allowed) {
-        // Through a store of the test's own, whose scratch memory it can
-        // give back while the index stays kept.
-        engine::StepStore store;
-        World world(sparse);
-        setRule(&world, rule);
-        engine::stepWorld(store, &world);
-        const Cells before = listOf(&world);
-        releaseStepScratch(store);
-        // Whichever road, the step's new cells then need a block of their own.
-        World filler;
-        fillCellPool(&filler);
-        failAllocationsAfter(allowed);
-        try {
-            engine::stepWorld(store, &world);
-        } catch (const std::bad_alloc&) {
-            allowAllAllocations();
-            ++failures;
-            ASSERT_EQ(listOf(&world), before) << "after " << allowed << " allocations";
-            ASSERT_FALSE(anyDying(&world));
-            engine::stepWorld(store, &world);
-            ASSERT_EQ(cellsOf(&world), cellsOf(&expected)) << "the step after the failure";
-            continue;
+            lattice.emplace_back(6 * i, 6 * j);
+    // Blocks over several tiles, and an R-pentomino in a tile of its own (6
+    // cells after the first step and 7 after the second) ahead of most of
+    // them in the list: the second step splices the list, and the growing
+    // tile's new cell needs memory.
+    Cells blocks;
+    for (int32_t by = 0; by < 8; ++by)
+        for (int32_t bx = 0; bx < 8; ++bx) {
+            blocks.insert(blocks.end(), {{24 * bx, 24 * by},
+                                         {24 * bx + 1, 24 * by},
+                                         {24 * bx, 24 * by + 1},
+                                         {24 * bx + 1, 24 * by + 1}});
+            if (bx + by == 0)
+                blocks.insert(blocks.end(),
+                              {{301, 300}, {302, 300}, {300, 301}, {301, 301}, {301, 302}});
         }
-        allowAllAllocations();
-        EXPECT_EQ(cellsOf(&world), cellsOf(&expected));
-        break;
+    struct Case {
+        const char* name;
+        Cells start;
+        Rule rule;
+        // The scratch memory given back after the first step, the index kept,
+        // so that the second asks for it again.
+        bool releaseScratch;
+        // A cell of a still tile, which a splice leaves where it was.
+        std::optional<std::pair<int32_t, int32_t>> still;
+    };
+    const Case cases[] = {
+        {"written whole", lattice, {1, 0, 8, 1, 1}, true, std::nullopt},
+        {"spliced", blocks, {}, false, std::pair<int32_t, int32_t>{168, 168}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Cells> want = designed(c.start, 3, c.rule);
+        int failures = 0;
+        for (long allowed = 0;; ++allowed) {
+            // Through a store of the test's own, whose scratch memory it can
+            // give back while the index stays kept.
+            engine::StepStore store;
+            World world(c.start);
+            setRule(&world, c.rule);
+            engine::stepWorld(store, &world);
+            const Cells before = listOf(&world);
+            const ConwayLGCell_t* const head = world->head;
+            const ConwayLGCell_t* const still =
+                c.still ? ConwayLG_find(&world, c.still->first, c.still->second) : nullptr;
+            if (c.releaseScratch)
+                releaseStepScratch(store);
+            // Whichever road, the step's new cells then need a block of their
+            // own.
+            World filler;
+            fillCellPool(&filler);
+            failAllocationsAfter(allowed);
+            try {
+                engine::stepWorld(store, &world);
+            } catch (const std::bad_alloc&) {
+                allowAllAllocations();
+                ++failures;
+                ASSERT_EQ(listOf(&world), before) << c.name << ", after " << allowed;
+                ASSERT_EQ(world->head, head) << c.name;
+                ASSERT_FALSE(anyDying(&world)) << c.name;
+                ASSERT_TRUE(engine::keptIndexIsExact(store, &world)) << c.name;
+                engine::stepWorld(store, &world);
+                ASSERT_EQ(cellsOf(&world), want[1]) << c.name << ", the step after the failure";
+                continue;
+            }
+            allowAllAllocations();
+            ASSERT_EQ(cellsOf(&world), want[1]) << c.name;
+            if (c.still) {
+                // It spliced: the still tile kept its cells, though a tile
+                // before it in the list grew.
+                EXPECT_EQ(ConwayLG_find(&world, c.still->first, c.still->second), still) << c.name;
+            }
+            ASSERT_TRUE(engine::keptIndexIsExact(store, &world)) << c.name;
+            engine::stepWorld(store, &world);
+            ASSERT_EQ(cellsOf(&world), want[2]) << c.name;
+            break;
+        }
+        EXPECT_GE(failures, 1) << c.name;
     }
-    EXPECT_GE(failures, 1);
 }
 
 } // namespace
@@ -548,62 +593,4 @@ TEST(ConwayLGRoadHandOver, AQuietFieldGoesFromThePlanesToTheTiles) {
     const auto firstOnTiles = std::find(roads.begin(), roads.end(), engine::Road::tiles);
     EXPECT_TRUE(std::all_of(firstOnTiles, roads.end(),
                             [](engine::Road r) { return r == engine::Road::tiles; }));
-}
-
-// A step that splices the list (most of the world still, one tile growing)
-// and cannot have the cells the growing tile needs leaves the world as it
-// was, cell for cell, and the step after it is right.
-TEST(ConwayLGConsecutiveSteps, FailedSpliceLeavesTheWorldAsItWas) {
-    struct AllowanceGuard {
-        ~AllowanceGuard() { allowAllAllocations(); }
-    } guard;
-    Cells start;
-    for (int32_t by = 0; by < 8; ++by)
-        for (int32_t bx = 0; bx < 8; ++bx) {
-            start.insert(start.end(), {{24 * bx, 24 * by},
-                                       {24 * bx + 1, 24 * by},
-                                       {24 * bx, 24 * by + 1},
-                                       {24 * bx + 1, 24 * by + 1}});
-            // After the first block, so that its tile comes before most
-            // of the others in the list: an R-pentomino in a tile of its
-            // own, 6 cells after the first step and 7 after the second.
-            if (bx + by == 0)
-                start.insert(start.end(),
-                             {{301, 300}, {302, 300}, {300, 301}, {301, 301}, {301, 302}});
-        }
-    const std::vector<Cells> want = designed(start, 3);
-    int failures = 0;
-    for (long allowed = 0;; ++allowed) {
-        engine::StepStore store;
-        World world(start);
-        engine::stepWorld(store, &world);
-        const Cells before = listOf(&world);
-        const ConwayLGCell_t* const head = world->head;
-        const ConwayLGCell_t* const block = ConwayLG_find(&world, 168, 168);
-        World filler;
-        fillCellPool(&filler);
-        failAllocationsAfter(allowed);
-        try {
-            engine::stepWorld(store, &world);
-        } catch (const std::bad_alloc&) {
-            allowAllAllocations();
-            ++failures;
-            ASSERT_EQ(listOf(&world), before) << "after " << allowed << " allocations";
-            ASSERT_EQ(world->head, head);
-            ASSERT_TRUE(engine::keptIndexIsExact(store, &world));
-            engine::stepWorld(store, &world);
-            ASSERT_EQ(cellsOf(&world), want[1]) << "the step after the failure";
-            continue;
-        }
-        allowAllAllocations();
-        ASSERT_EQ(cellsOf(&world), want[1]);
-        // It spliced: the still tiles kept their cells, though a tile
-        // before them in the list grew.
-        EXPECT_EQ(ConwayLG_find(&world, 168, 168), block);
-        ASSERT_TRUE(engine::keptIndexIsExact(store, &world));
-        engine::stepWorld(store, &world);
-        ASSERT_EQ(cellsOf(&world), want[2]);
-        break;
-    }
-    EXPECT_GT(failures, 0);
 }
