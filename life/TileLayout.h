@@ -87,11 +87,11 @@ struct TileInfo {
     // list is the tiles' stretches in the order of the tiles' numbers);
     // both null where the tile holds none. Stale at other times.
     uint32_t cells;
-    ConwayLGCell_t* first;
-    ConwayLGCell_t* last;
     // Cells added at the front of the list since the last step lie in this
     // tile's words but not yet in its stretch (StepStore::Kept::loose).
     bool gained;
+    ConwayLGCell_t* first;
+    ConwayLGCell_t* last;
 };
 
 // How a step's tiles lie in the store: how many, and the grid's box (gridW 0

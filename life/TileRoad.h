@@ -65,7 +65,7 @@ class TileRoad {
                 packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
                              static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
             TileRow rows = info.rows & ~turned, columns = 0;
-            int cells = 0;
+            const uint64_t before = out.written();
             info.first = nullptr;
             if (info.rows | turned)
                 info.first = out.nextToPut();
@@ -74,7 +74,6 @@ class TileRoad {
                 TileRowPair& row = tile.row[y];
                 row.next = 0;
                 columns |= row.live;
-                cells += bitCount(row.live);
                 out.putBits(row.live, base | uint64_t{static_cast<uint32_t>(y)} << 32);
             }
             for (TileRow rest = turned; rest; rest &= rest - 1) {
@@ -85,14 +84,14 @@ class TileRoad {
                 // The row's own bit of rest, with no shift by a variable count.
                 rows |= bits ? rest & (TileRow{0} - rest) : TileRow{0};
                 columns |= bits;
-                cells += bitCount(bits);
                 out.putBits(bits, base | uint64_t{static_cast<uint32_t>(y)} << 32);
             }
             info.rows = rows;
             info.columns = columns;
             info.need = 0;
             info.gained = false;
-            info.cells = static_cast<uint32_t>(cells);
+            const auto cells = static_cast<uint32_t>(out.written() - before);
+            info.cells = cells;
             if (cells == 0)
                 info.first = nullptr;
             info.last = cells > 0 ? out.lastPut() : nullptr;
