@@ -127,7 +127,19 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
         info.changedLeft |= bit & lowRows(kept.range) ? row : 0;
         info.changedRight |= bit & highRows(kept.range) ? row : 0;
         // The stretch is the cells from first to last: previous is in it
-        // where cell is its last and not its only one.
+        // where cell is its last and not its only one. Where cell is the
+        // first, previous ends another tile's stretch (or is loose, or
+        // there is none), and its next is about to become cell's.
+        if (cell == info.first && previous && index > kept.loose) {
+            const int32_t p = map.tileOf(previous->x >> kTileShift, previous->y >> kTileShift);
+            if (p == kNoTile || p == t || map.info[p].last != previous) {
+                forgetKept(store);
+                store.listChanged(world);
+                return;
+            }
+            map.info[p].linkedTo = cell->next;
+            map.info[p].linkKnown = true;
+        }
         --info.cells;
         if (cell == info.first)
             info.first = info.cells > 0 ? cell->next : nullptr;
@@ -188,7 +200,7 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
                 return false;
             row &= ~bit;
         }
-        if (c != info.last)
+        if (c != info.last || (c && info.linkKnown && c->next != info.linkedTo))
             return false;
         cells += info.cells;
     }

@@ -48,8 +48,9 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
 // exactly that list as it is: the list's length and last cell are those
 // kept; for tiles, after the loose cells at its front, each tile's stretch
 // runs from its first cell along next to its last through exactly the cells
-// its live words hold, once each, every next word is zero, and the
-// stretches together are the rest of the list. A walk of the list and of
+// its live words hold, once each, its last cell's next is the link its
+// record knows, if any, every next word is zero, and the stretches together
+// are the rest of the list. A walk of the list and of
 // the tiles, for the tests and the fuzzer.
 bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world);
 

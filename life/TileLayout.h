@@ -4,7 +4,7 @@
 //   Tile (1 KiB)      row[y].live  bit x is the cell (x, y) of the tile
 //                     row[y].next  bit x is the cell (x, y) in the next
 //                                  generation, in the rows it was worked out
-//   TileInfo (136 B)  tile coordinates, which rows and columns hold a cell
+//   TileInfo (144 B)  tile coordinates, which rows and columns hold a cell
 //                     (and which rows near the left and right edges), which
 //                     rows of next were worked out, which rows the last step
 //                     changed (and near the edges), the tile numbers of the
@@ -90,8 +90,12 @@ struct TileInfo {
     // Cells added at the front of the list since the last step lie in this
     // tile's words but not yet in its stretch (StepStore::Kept::loose).
     bool gained;
+    // Whether linkedTo is what the stretch's last cell's next holds: the
+    // step then links the stretches without reading a cell of a still tile.
+    bool linkKnown;
     ConwayLGCell_t* first;
     ConwayLGCell_t* last;
+    ConwayLGCell_t* linkedTo;
 };
 
 // How a step's tiles lie in the store: how many, and the grid's box (gridW 0

@@ -104,6 +104,7 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TileInfo& info, ConwayLGCell_t* spare
     info.first = first;
     info.last = last;
     info.gained = false;
+    info.linkKnown = false;
     return spare;
 }
 
@@ -235,8 +236,21 @@ void TileRoad::splice(ConwayLG_t* world) {
         world->head = stretches;
     }
     // Each stretch follows the one before; a link is written only where it
-    // changes, so a still tile's cells are not touched at all.
-    ConwayLGCell_t** link = &world->head;
+    // changes, and read from the records, so a still tile's cells are not
+    // touched at all.
+    TileInfo* before = nullptr; // the last tile linked that holds cells
+    auto linkTo = [&](ConwayLGCell_t* first) {
+        if (!before) {
+            world->head = first;
+        } else if (before->linkKnown ? before->linkedTo != first : before->last->next != first) {
+            before->last->next = first;
+            before->linkedTo = first;
+            before->linkKnown = true;
+        } else {
+            before->linkedTo = first;
+            before->linkKnown = true;
+        }
+    };
     ConwayLGCell_t* tail = nullptr;
     for (int32_t t = 0; t < map_.count; ++t) {
         Tile& tile = map_.tiles[t];
@@ -250,14 +264,12 @@ void TileRoad::splice(ConwayLG_t* world) {
         }
         info.need = 0;
         if (info.cells > 0) {
-            if (*link != info.first)
-                *link = info.first;
-            link = &info.last->next;
+            linkTo(info.first);
+            before = &info;
             tail = info.last;
         }
     }
-    if (*link)
-        *link = nullptr;
+    linkTo(nullptr);
     // Loose cells over, where tiles that gained them lost others.
     freeChain(spare);
     keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_);

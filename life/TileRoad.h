@@ -65,7 +65,7 @@ class TileRoad {
                 packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
                              static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
             TileRow rows = info.rows & ~turned, columns = 0;
-            const uint64_t before = out.written();
+            const uint64_t written = out.written();
             info.first = nullptr;
             if (info.rows | turned)
                 info.first = out.nextToPut();
@@ -90,8 +90,10 @@ class TileRoad {
             info.columns = columns;
             info.need = 0;
             info.gained = false;
-            const auto cells = static_cast<uint32_t>(out.written() - before);
+            const auto cells = static_cast<uint32_t>(out.written() - written);
             info.cells = cells;
+            // A splice reads the link of the stretch's last cell once.
+            info.linkKnown = false;
             if (cells == 0)
                 info.first = nullptr;
             info.last = cells > 0 ? out.lastPut() : nullptr;

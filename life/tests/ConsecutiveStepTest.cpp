@@ -7,6 +7,7 @@
 #include "life/KeptIndex.h"
 #include "life/RoadChoice.h"
 #include "life/StepStore.h"
+#include "life/TileLayout.h"
 #include "life/tests/FailingAllocation.h"
 #include "life/tests/WorldHelpers.h"
 
@@ -493,11 +494,12 @@ TEST(ConwayLGConsecutiveSteps, StillAndOscillatingPartsKeptAcrossManyStepsAndEdi
             ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
             if (g % 23 == 0) {
                 // A cell added by a block, one of a block taken away, the
-                // cell at the front of the engine's list taken away, or a
-                // cell added where one lives.
+                // cell at the front of the engine's list taken away, the
+                // first of a tile's cells after another tile's taken away, or
+                // a cell added where one lives.
                 const int32_t x = x0 + 24 * static_cast<int32_t>(random() % 8);
                 const int32_t y = y0 + 24 * static_cast<int32_t>(random() % 8);
-                switch (random() % 4) {
+                switch (random() % 5) {
                 case 0:
                     ConwayLG_add(&world, x + 2, y - 1);
                     ConwayLG_add(&oracle, x + 2, y - 1);
@@ -510,6 +512,22 @@ TEST(ConwayLGConsecutiveSteps, StillAndOscillatingPartsKeptAcrossManyStepsAndEdi
                     const int32_t hx = world->head->x, hy = world->head->y;
                     ConwayLG_remove(&world, hx, hy);
                     ConwayLG_remove(&oracle, hx, hy);
+                    break;
+                }
+                case 3: {
+                    // The first cell of a tile after another tile's, where
+                    // the list goes from one tile to the next.
+                    auto tileOf = [](const ConwayLGCell_t* c) {
+                        return std::pair{c->x >> engine::kTileShift, c->y >> engine::kTileShift};
+                    };
+                    const ConwayLGCell_t* c = world->head;
+                    while (c->next && tileOf(c->next) == tileOf(c))
+                        c = c->next;
+                    if (c->next) {
+                        const int32_t fx = c->next->x, fy = c->next->y;
+                        ConwayLG_remove(&world, fx, fy);
+                        ConwayLG_remove(&oracle, fx, fy);
+                    }
                     break;
                 }
                 default:
