@@ -6,8 +6,11 @@
 // checked after each of them.
 //
 // Input, read front to back (missing bytes read as zero):
-//   1 byte   generations - 1 in the low two bits; bit 7 gives the anchor
-//            bytes below the meaning of their upper bits
+//   1 byte   generations - 1 in the low two bits, times 1, 4, 16 or 64 as
+//            bits 2-3 say (long runs, in which still and oscillating parts
+//            are kept from step to step and the world spreads out, within
+//            the budget below); bit 7 gives the anchor bytes below the
+//            meaning of their upper bits
 //   1 byte   range: a byte b below 0x80 gives b & 3 (half of all bytes take
 //            the quick small ranges); below 0xC7, b - 0x80 (0 to 70);
 //            otherwise the next 4 bytes (little-endian int32 v) give the
@@ -36,6 +39,7 @@
 //                     before it; the first edit comes after generation 1
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
+#include "life/RoadChoice.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -341,6 +345,13 @@ void edit(ConwayLG_t* world, const Edit& e, const Input& input, const Rule& rule
     }
     if (listOf(world) != expected)
         failOrder(operation, input, rule, expected, world);
+    // An edit between steps keeps what the last step kept standing for the
+    // list, or forgets it.
+    if (!engine::engineKeptIndexIsExact(world)) {
+        std::fprintf(stderr, "\nafter %s, what the last step kept no longer stands for the list",
+                     operation);
+        failOrder(operation, input, rule, expected, world);
+    }
 }
 
 void editAfter(ConwayLG_t* world, int generation, const Input& input, const Rule& rule) {
@@ -406,7 +417,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in(data, size);
     const uint8_t first = in.byte();
-    const int generations = 1 + (first & 3);
+    const int generations = (1 + (first & 3)) << (2 * (first >> 2 & 3));
     Rule rule{};
     rule.range = decodeRange(in);
     rule.surviveMin = decodeCount(in);
@@ -436,6 +447,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ConwayLG_step(&engine);
         if (const std::string d = difference(&engine, designed[g - 1], rule); !d.empty())
             failStep(d, input, rule, g, generations, &engine, designed[g - 1]);
+        if (!engine::engineKeptIndexIsExact(&engine))
+            failStep("what the step kept does not stand for the list it left", input, rule, g,
+                     generations, &engine, designed[g - 1]);
         editAfter(&engine, g, input, rule);
     }
     // Edits after the last generation stepped: their order still holds.

@@ -1,12 +1,13 @@
 // The public list operations and the step. Cells come from the pool
-// (CellPool.h); the step takes one of its roads (StepRoads.h, the stages of a
+// (CellPool.h); the step takes one of its roads (RoadChoice.h, the stages of a
 // step in StepRoad.h) through the engine's one store of the step's memory
 // (StepStore.h), which lives here and is told of every change to a list.
 #include "life/ConwayLG.h"
 
 #include "life/CellPool.h"
+#include "life/KeptIndex.h"
 #include "life/ListWalk.h"
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 #include "life/StepStore.h"
 
 using engine::allocCell;
@@ -37,8 +38,11 @@ void ConwayLG_init(ConwayLG_t* world) {
 }
 
 void ConwayLG_add(ConwayLG_t* world, int32_t x, int32_t y) {
-    listChanged(world);
-    world->head = allocCell(x, y, world->head);
+    ConwayLGCell_t* const cell = allocCell(x, y, world->head);
+    // What the last step kept goes on standing for the list, with the cell
+    // at its front for the next step to place.
+    stepStore().cellAdded(world, cell);
+    world->head = cell;
 }
 
 ConwayLGCell_t* ConwayLG_find(const ConwayLG_t* world, int32_t x, int32_t y) {
@@ -48,15 +52,18 @@ ConwayLGCell_t* ConwayLG_find(const ConwayLG_t* world, int32_t x, int32_t y) {
 
 void ConwayLG_remove(ConwayLG_t* world, int32_t x, int32_t y) {
     ConwayLGCell_t* previous = nullptr;
+    uint64_t index = 0;
     ConwayLGCell_t* found = engine::findInList(world->head, [&](ConwayLGCell_t* c) {
         if (c->x == x && c->y == y)
             return true;
         previous = c;
+        ++index;
         return false;
     });
     if (!found)
         return;
-    listChanged(world);
+    // What the last step kept loses the cell too, and stands for the list.
+    engine::cellRemoved(stepStore(), world, found, previous, index);
     if (previous)
         previous->next = found->next;
     else
@@ -125,4 +132,8 @@ void ConwayLG_step(ConwayLG_t* world) {
         return;
     }
     engine::stepWorld(stepStore(), world);
+}
+
+bool engine::engineKeptIndexIsExact(const ConwayLG_t* world) {
+    return keptIndexIsExact(stepStore(), world);
 }

@@ -2,17 +2,28 @@
 // over, and forgetting them. What the record holds is in KeptIndex.h.
 #include "life/KeptIndex.h"
 
+#include "life/CellPosition.h"
+#include "life/ListWalk.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 
 namespace engine {
 namespace {
 
-// About 8 bytes a live cell, and never less than 64 tiles.
+// The tiles and their records may hold 16 bytes a live cell and 1 MiB
+// besides: a settled world's still lifes and blinkers share tiles, and the
+// gliders flying out from it each hold a tile or two of their own, which the
+// MiB keeps for a world of tens of thousands of cells. With the cells' own 24
+// bytes, the grid and the spare room of the arrays, a world that has died
+// down stays under 48 bytes a cell and 2 MiB; a sparser one is built again
+// from its list at each step.
 std::size_t tilesToKeep(uint64_t population) {
-    return std::max<std::size_t>(64, population * 8 / sizeof(Tile));
+    constexpr std::size_t kTileBytes = sizeof(Tile) + sizeof(TileInfo);
+    return static_cast<std::size_t>((population * 16 + (std::size_t{1} << 20)) / kTileBytes);
 }
 
 // The positions of the box of the cells the map's tiles hold, as their
@@ -69,14 +80,14 @@ void forgetKept(StepStore& store) {
 }
 
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
-               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count) {
+               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet) {
     if (map.dropEmptyTiles())
         map.tightenGrid();
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
     kept.bounds = bounds;
     kept.spread = map.spread();
-    store.endOnTiles(world, {count, cellsSpan(map)});
+    store.endOnTiles(world, {count, cellsSpan(map), quiet});
     // No larger than it needs: a world that has shrunk from a large one
     // gives memory back.
     const auto used = static_cast<std::size_t>(map.count);
@@ -84,6 +95,124 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
         store.drop();
     else if (store.tiles.size() > used + used / 2 + 64)
         store.shrinkTiles(used);
+}
+
+void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t* cell,
+                 ConwayLGCell_t* previous, uint64_t index) {
+    const StepStore::Kept* k = store.keptOf(world);
+    if (!k || k->flat) {
+        store.listChanged(world);
+        return;
+    }
+    StepStore::Kept& kept = store.kept;
+    const ConwayLGCell_t* const head = previous ? world->head : cell->next;
+    if (index >= kept.loose) {
+        TileMap map(store);
+        map.spreadAs(kept.spread);
+        const int32_t x = cell->x, y = cell->y;
+        const int32_t t = map.tileOf(x >> kTileShift, y >> kTileShift);
+        const TileRow bit = TileRow{1} << (x & kTileMask);
+        if (t == kNoTile || !(map.tiles[t].row[y & kTileMask].live & bit)) {
+            // Not the list the tiles stand for after all.
+            forgetKept(store);
+            store.listChanged(world);
+            return;
+        }
+        TileInfo& info = map.info[t];
+        TileRow& live = map.tiles[t].row[y & kTileMask].live;
+        const TileRow row = TileRow{1} << (y & kTileMask);
+        live &= ~bit;
+        info.rows &= live ? kAllRows : ~row;
+        info.changed |= row;
+        info.changedLeft |= bit & lowRows(kept.range) ? row : 0;
+        info.changedRight |= bit & highRows(kept.range) ? row : 0;
+        // The stretch is the cells from first to last: previous is in it
+        // where cell is its last and not its only one. Where cell is the
+        // first, previous ends another tile's stretch (or is loose, or
+        // there is none), and its next is about to become cell's.
+        if (cell == info.first && previous && index > kept.loose) {
+            const int32_t p = map.tileOf(previous->x >> kTileShift, previous->y >> kTileShift);
+            if (p == kNoTile || p == t || map.info[p].last != previous) {
+                forgetKept(store);
+                store.listChanged(world);
+                return;
+            }
+            map.info[p].linkedTo = cell->next;
+            map.info[p].linkKnown = true;
+        }
+        --info.cells;
+        if (cell == info.first)
+            info.first = info.cells > 0 ? cell->next : nullptr;
+        if (cell == info.last)
+            info.last = info.cells > 0 ? previous : nullptr;
+    } else {
+        --kept.loose;
+    }
+    --kept.count;
+    if (cell == kept.tail)
+        kept.tail = previous;
+    store.editedInPlace(world, head);
+}
+
+bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
+    const StepStore::Kept* kept = store.keptOf(world);
+    if (!kept)
+        return true;
+    uint64_t length = 0;
+    const ConwayLGCell_t* last = nullptr;
+    walkList(world->head, [&](const ConwayLGCell_t* c) {
+        ++length;
+        last = c;
+    });
+    if (length != kept->count || last != kept->tail)
+        return false;
+    if (kept->flat)
+        return kept->loose == 0;
+    if (kept->loose > kept->count)
+        return false;
+    std::unordered_set<const ConwayLGCell_t*> inStretches;
+    uint64_t cells = 0;
+    for (int32_t t = 0; t < kept->spread.count; ++t) {
+        const TileInfo& info = store.info[static_cast<std::size_t>(t)];
+        Tile unseen = store.tiles[static_cast<std::size_t>(t)];
+        TileRow rows = 0;
+        uint32_t live = 0;
+        for (int y = 0; y < kTileSide; ++y) {
+            if (unseen.row[y].next != 0)
+                return false;
+            rows |= TileRow{unseen.row[y].live != 0} << y;
+            live += static_cast<uint32_t>(bitCount(unseen.row[y].live));
+        }
+        if (rows != info.rows || live != info.cells || (live == 0) != (info.first == nullptr))
+            return false;
+        const ConwayLGCell_t* c = info.first;
+        for (uint32_t k = 0; k < info.cells; ++k) {
+            if (k > 0)
+                c = c->next;
+            if (!c || !inStretches.insert(c).second)
+                return false;
+            const int32_t x = xOf(positionOf(c)), y = yOf(positionOf(c));
+            if (x >> kTileShift != info.tx || y >> kTileShift != info.ty)
+                return false;
+            TileRow& row = unseen.row[y & kTileMask].live;
+            const TileRow bit = TileRow{1} << (x & kTileMask);
+            if (!(row & bit))
+                return false;
+            row &= ~bit;
+        }
+        if (c != info.last || (c && info.linkKnown && c->next != info.linkedTo))
+            return false;
+        cells += info.cells;
+    }
+    if (cells + kept->loose != length)
+        return false;
+    // The loose cells at the front, then the stretches.
+    bool all = true;
+    uint64_t at = 0;
+    walkList(world->head, [&](const ConwayLGCell_t* c) {
+        all &= (at++ < kept->loose) != (inStretches.count(c) == 1);
+    });
+    return all;
 }
 
 } // namespace engine

@@ -33,7 +33,25 @@ void forgetKept(StepStore& store);
 // list's new last cell and length: the tiles hold the new generation as
 // their live words, and their records name the rows that hold cells (and
 // within range of either edge), as the write left them.
+// quiet: as StepStore::TilesSpan has it.
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
-               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count);
+               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet);
+
+// The cell, index cells from the head of world's list and after previous
+// (null for the head), is about to be unlinked: the tiles kept of that list,
+// if any, lose it and go on standing for the list, its row marked as changed
+// so that the next step counts round it; anything else kept is forgotten.
+void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t* cell,
+                 ConwayLGCell_t* previous, uint64_t index);
+
+// Whether what the store keeps of world's list, if anything, stands for
+// exactly that list as it is: the list's length and last cell are those
+// kept; for tiles, after the loose cells at its front, each tile's stretch
+// runs from its first cell along next to its last through exactly the cells
+// its live words hold, once each, its last cell's next is the link its
+// record knows, if any, every next word is zero, and the stretches together
+// are the rest of the list. A walk of the list and of
+// the tiles, for the tests and the fuzzer.
+bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world);
 
 } // namespace engine

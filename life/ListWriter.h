@@ -90,6 +90,7 @@ class ListWriter {
             nextRun();
         setPosition(cell_, position);
         --cell_;
+        ++written_;
     }
 
     // A cell for each set bit of a row word, bit j at base | j: the word's
@@ -105,11 +106,25 @@ class ListWriter {
                 setPosition(cell, base | static_cast<uint32_t>(std::countr_zero(bits)));
                 --cell;
             }
+            written_ += static_cast<uint64_t>(cell_ - cell);
             cell_ = cell;
             return;
         }
         for (; bits; bits &= bits - 1)
             put(base | static_cast<uint32_t>(std::countr_zero(bits)));
+    }
+
+    // The cells written so far.
+    uint64_t written() const { return written_; }
+
+    // The cell last written; only after a put.
+    ConwayLGCell_t* lastPut() const { return cell_ + 1; }
+
+    // The cell the next put writes; only while puts are left.
+    ConwayLGCell_t* nextToPut() const {
+        if (cell_ != end_)
+            return cell_;
+        return cell_ ? (cell_ + 1)->next : world_->head;
     }
 
     // Ends the list after the last cell written, freeing the cells after
@@ -237,6 +252,7 @@ class ListWriter {
     // or above roomy_, a row word's cells fit in the run.
     ConwayLGCell_t* cell_ = nullptr;
     ConwayLGCell_t* end_ = nullptr;
+    uint64_t written_ = 0;
     std::uintptr_t roomy_ = UINTPTR_MAX;
     const ListRuns* known_ = nullptr; // the runs the last step kept, or null
     int knownAt_ = 0;                 // the next of them to meet

@@ -1,5 +1,5 @@
 // A world of range 1, where it is dense, as flat bit planes over the box of
-// its live cells (the step's road, PlaneIndex.h, is built on them):
+// its live cells (the step's road, PlaneRoad.h, is built on them):
 //
 //   box     columns x0 .. x0 + 64 words - 1, x0 a multiple of 64 and words
 //           even, and rows y0 .. y0 + rows - 1, all inside the 32-bit

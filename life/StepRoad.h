@@ -1,9 +1,9 @@
 // A road of the step: one way from a world's list to its next generation.
 // Every road keeps the contract below; which roads there are, and which one
-// a world takes, is in StepRoads.cpp.
+// a world takes, is in RoadChoice.cpp.
 //
 // A step, whatever its road, goes through four stages, in this order, all of
-// them in stepAlong (StepRoads.cpp):
+// them in stepAlong (RoadChoice.cpp):
 //
 //   1. build    road.build(world) makes the road's index of the list, from a
 //               walk of it or from what the store kept of this very list
@@ -25,6 +25,10 @@
 //               step of the same world can take over (StepStore::keepFor),
 //               or nothing.
 //
+//   A road may instead do stages 2 to 4 itself, splicing the list rather
+//   than writing it whole (SplicingRoad, below), as the tiles do where most
+//   of the world stayed as it was.
+//
 // The road's part:
 //
 //   build(world)       -> Built. Every allocation of the step but the new
@@ -43,7 +47,7 @@
 // counts that take in the position itself):
 //
 //   - Twins. A list may hold a position more than once, and each record is
-//     a neighbour of the others there (CountIndex.h). A road either counts
+//     a neighbour of the others there (CountRoad.h). A road either counts
 //     every record and puts a survivor once for each of its records, as
 //     the counts road does, or answers twins: one that holds one bit a
 //     position spots a twin by the bits set falling short of the cells
@@ -56,9 +60,15 @@
 //
 //   - The store is told of every change to a list before it is made: by
 //     each list operation (ConwayLG.cpp) and by each step's writer (stage
-//     2). Roads never tell it; from then on it stands for no list until a
-//     road's commit keeps an index for the list the step left. A road that
-//     keeps nothing leaves it standing for none.
+//     2), or a road's splice. Roads never tell it otherwise; from then on
+//     it stands for no list until a road's commit keeps an index for the
+//     list the step left. A road that keeps nothing leaves it standing for
+//     none. Two edits are the exception: an add and a remove keep the
+//     tiles standing for the list, the add's cell loose at the front for
+//     the next step to place, the remove's taken out of its tile
+//     (StepStore::cellAdded, cellRemoved in KeptIndex.h); keptIndexIsExact
+//     (KeptIndex.h) checks, for the tests and the fuzzer, that what is kept
+//     stands for exactly the list.
 //   - Between steps every tile word is zero and every slot of the grid and
 //     the hash empty, but for the tiles the store keeps (hasKept). A road
 //     that uses the tiles and does not take the kept ones over clears them
@@ -90,13 +100,15 @@
 // through the same road, so the suites that compare with the designed walks
 // are what hold the cells.
 //
-// Adding a road (CountIndex, the smallest, is the one to copy from):
+// Adding a road (CountRoad, the smallest, is the one to copy from):
 //   1. a class that keeps this contract, with static_assert(StepRoad<...>)
 //      beside it, as each road's header has, and its .cpp in
 //      MAROVINE_LIFE_SOURCES (life/CMakeLists.txt);
-//   2. its name in Road and kRoadNames (StepRoads.h), and its place among
-//      the roads in stepWorld (StepRoads.cpp), under mayTake, and in the
-//      list of roads above stepWorld;
+//   2. its name in Road and kRoadNames (RoadChoice.h), and its row in
+//      kRoadRules (RoadChoice.cpp), at its place in the order: the ranges
+//      it counts, and whether a step tries it unless the test switch names
+//      another (false for a road only the switch takes, as a new road may
+//      be until it is ready), with a line in the list above the table;
 //   3. the name in MAROVINE_LIFE_ROADS (life/CMakeLists.txt), which runs
 //      the designed-walks suites through each road alone (MAROVINE_ROAD),
 //      the failing-allocation sweeps among them; a test fails until the two
@@ -131,14 +143,26 @@ enum class Built {
 };
 
 template <class Road>
-concept StepRoad = requires(Road& road, const Road& built, ConwayLG_t* world,
-                            ConwayLGCell_t* tail, ListWriter writer) {
+concept StepRoad = requires(Road& road, const Road& built, ConwayLG_t* world, ConwayLGCell_t* tail,
+                            ListWriter writer) {
     { road.build(world) } -> std::same_as<Built>;
     { built.count() } -> std::same_as<uint64_t>;
     { built.tail() } -> std::same_as<ConwayLGCell_t*>;
     { built.nextCount() } -> std::same_as<uint64_t>;
     { road.write(writer) } -> std::same_as<ListWriter>;
     road.commit(world, tail);
+};
+
+// A road that may make the next generation by splicing the list itself,
+// rather than through the writer: when splices() answers true after its
+// build, splice(world) does stages 2 to 4 (cells, write, commit) its own
+// way, under their rules: every allocation before the list changes, the
+// store told before it changes, and the index kept after.
+template <class Road>
+concept SplicingRoad = StepRoad<Road> &&
+    requires(Road& road, const Road& built, ConwayLG_t* world) {
+    { built.splices() } -> std::same_as<bool>;
+    road.splice(world);
 };
 
 } // namespace engine

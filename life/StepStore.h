@@ -16,15 +16,17 @@
 // One store serves the engine: ConwayLG.cpp owns it, from the first step to
 // the end of the process, and hands it down to each step's road; nothing
 // else reaches it. (A test may step through a store of its own,
-// StepRoads.h.) The engine is used from one thread only. Kept from one step
+// RoadChoice.h.) The engine is used from one thread only. Kept from one step
 // to the next so that a small world's step need not ask the system for pages
 // and clear them. Who may do what to it is in StepRoad.h.
 //
 // What the store keeps stands for one list: that of the world the last step
-// through it ended on, as that step left it. The store is told of every
-// change to a world's list (listChanged: each list operation, and the writer
-// of each step before it writes), and from then on stands for no list, until
-// a step through it leaves one again. Whether it stands for a world's list
+// through it ended on, as that step left it, or as an add or a remove since
+// has changed it (cellAdded; cellRemoved, KeptIndex.h), which the kept tiles
+// follow. The store is told of every other change to a world's list
+// (listChanged: the other list operations, and the writer of each step
+// before it writes), and from then on stands for no list, until a step
+// through it leaves one again. Whether it stands for a world's list
 // is decided in one place, standsFor. A world's records have no room for a
 // mark of their own, so the store names the world and the head its last
 // step left, and forgets them when told.
@@ -66,6 +68,13 @@ class StepStore {
         RuleBounds bounds{}; // and the rule their changes were counted under
         PlaneBox box;
         int live = 0;
+        // For the planes: the last look at how much their step changed
+        // found next to nothing, and the steps since that look.
+        bool quiet = false;
+        int stepsSinceLook = 0;
+        // For the tiles: cells added at the front of the list since the
+        // step (count takes them in), in no tile's words or stretch yet.
+        uint64_t loose = 0;
     };
     bool hasKept = false;
     Kept kept;
@@ -77,6 +86,10 @@ class StepStore {
     struct TilesSpan {
         uint64_t count = 0;   // the generation's cells
         double positions = 0; // in the box of its cells
+        // The tiles that changed held few of the cells: a world that has
+        // almost settled, which the tiles step at the cost of its changes
+        // and the planes at the cost of its box.
+        bool quiet = false;
     };
 
     // Whether what the store keeps stands for this world's list as it is.
@@ -88,8 +101,32 @@ class StepStore {
     void listChanged(const ConwayLG_t* world) {
         if (stepped_.world == world)
             stepped_ = {};
-        if (runs_[keptRuns_].world == world)
-            runs_[keptRuns_].world = nullptr;
+        forgetRuns(world);
+    }
+
+    // A new cell is the head of world's list, in front of the old one: the
+    // tiles kept of that list still stand for it, with one more loose cell
+    // at its front for the next step to place. Anything else kept is
+    // forgotten.
+    void cellAdded(const ConwayLG_t* world, ConwayLGCell_t* head) {
+        if (!(hasKept && !kept.flat && standsFor(world))) {
+            listChanged(world);
+            return;
+        }
+        forgetRuns(world);
+        if (kept.count == 0)
+            kept.tail = head;
+        ++kept.loose;
+        ++kept.count;
+        stepped_.head = head;
+    }
+
+    // The cells of world's list are still those the store stands for, but
+    // for an edit the caller has made in its index too; the list now starts
+    // at head.
+    void editedInPlace(const ConwayLG_t* world, const ConwayLGCell_t* head) {
+        forgetRuns(world);
+        stepped_.head = head;
     }
 
     // The runs of world's list, as the last writer of that list left them
@@ -131,6 +168,7 @@ class StepStore {
         kept.tail = tail;
         kept.count = count;
         kept.flat = flat;
+        kept.loose = 0;
         hasKept = true;
         return kept;
     }
@@ -203,6 +241,11 @@ class StepStore {
     }
 
   private:
+    void forgetRuns(const ConwayLG_t* world) {
+        if (runs_[keptRuns_].world == world)
+            runs_[keptRuns_].world = nullptr;
+    }
+
     // The world whose list the store stands for, and that list's head.
     struct SteppedList {
         const ConwayLG_t* world = nullptr;

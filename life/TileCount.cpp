@@ -393,13 +393,22 @@ countWithAvx(TileMap& map, int range, const RuleBounds& bounds, bool changesKnow
 }
 #endif
 
+CountForm formAskedFor = CountForm::best;
+
 } // namespace
+
+void useCountForm(CountForm form) {
+    formAskedFor = form;
+}
 
 uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
                    uint64_t count) {
 #if MAROVINE_POPCNT_AT_RUN_TIME
-    static const bool popcnt = __builtin_cpu_supports("popcnt");
-    static const bool avx = popcnt && __builtin_cpu_supports("avx");
+    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    static const bool hasAvx = hasPopcnt && __builtin_cpu_supports("avx");
+    const CountForm f = formAskedFor;
+    const bool avx = hasAvx && (f == CountForm::best || f == CountForm::avx);
+    const bool popcnt = hasPopcnt && f != CountForm::baseline;
     if (avx)
         return static_cast<uint64_t>(static_cast<int64_t>(count) +
                                      countWithAvx(map, range, bounds, changesKnown));

@@ -22,6 +22,24 @@
 
 namespace engine {
 
+// The forms of the count this build has for the processor it runs on
+// (Processor.h): the best the processor can run, or, for the tests, one
+// asked for: the baseline (SSE2 where the build has it), POPCNT, or POPCNT
+// with AVX. A form the build or the processor lacks gives way to the best
+// below it.
+enum class CountForm { best, baseline, popcnt, avx };
+struct CountFormName {
+    const char* name;
+    CountForm form;
+};
+inline constexpr CountFormName kCountFormNames[] = {
+    {"best", CountForm::best},
+    {"baseline", CountForm::baseline},
+    {"popcnt", CountForm::popcnt},
+    {"avx", CountForm::avx},
+};
+void useCountForm(CountForm form);
+
 // count: the cells the tiles hold. Answers the next generation's.
 uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
                    uint64_t count);

@@ -4,12 +4,13 @@
 //   Tile (1 KiB)      row[y].live  bit x is the cell (x, y) of the tile
 //                     row[y].next  bit x is the cell (x, y) in the next
 //                                  generation, in the rows it was worked out
-//   TileInfo (112 B)  tile coordinates, which rows and columns hold a cell
+//   TileInfo (144 B)  tile coordinates, which rows and columns hold a cell
 //                     (and which rows near the left and right edges), which
 //                     rows of next were worked out, which rows the last step
 //                     changed (and near the edges), the tile numbers of the
-//                     eight tiles around it, and where the grid or the hash
-//                     holds the tile's number
+//                     eight tiles around it, where the grid or the hash
+//                     holds the tile's number, and where the tile's cells
+//                     lie in the list
 //
 // (The sizes are those of the 64-bit row word.) A tile row is one machine
 // word, TileRow, and the tile is as many rows high as the word has bits: its
@@ -24,6 +25,7 @@
 
 #include "life/BitSlices.h"
 #include "life/Processor.h"
+#include "life/WorldRecords.h"
 
 #include <bit>
 #include <cstdint>
@@ -80,6 +82,20 @@ struct TileInfo {
     TileRow changed, changedLeft, changedRight;
     int32_t around[9]; // tile (tx + dx, ty + dy) at 3 * (dy + 1) + dx + 1, or kNoTile
     int32_t slot;      // where the grid or the hash holds this tile's number
+    // The tile's cells in the list, while the store keeps the tiles: cells
+    // of them from first along next to last, one stretch of the list (the
+    // list is the tiles' stretches in the order of the tiles' numbers);
+    // both null where the tile holds none. Stale at other times.
+    uint32_t cells;
+    // Cells added at the front of the list since the last step lie in this
+    // tile's words but not yet in its stretch (StepStore::Kept::loose).
+    bool gained;
+    // Whether linkedTo is what the stretch's last cell's next holds: the
+    // step then links the stretches without reading a cell of a still tile.
+    bool linkKnown;
+    ConwayLGCell_t* first;
+    ConwayLGCell_t* last;
+    ConwayLGCell_t* linkedTo;
 };
 
 // How a step's tiles lie in the store: how many, and the grid's box (gridW 0

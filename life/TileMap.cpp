@@ -66,6 +66,11 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.changedLeft = 0;
     record.changedRight = 0;
     record.slot = slot;
+    record.cells = 0;
+    record.first = record.last = nullptr;
+    record.gained = false;
+    record.linkKnown = false;
+    record.linkedTo = nullptr;
     // The tile and the tiles around it learn of each other.
     for (int k = 0; k < 9; ++k) {
         const int64_t nx = int64_t{tx} + k % 3 - 1, ny = int64_t{ty} + k / 3 - 1;

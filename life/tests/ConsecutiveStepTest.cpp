@@ -4,8 +4,10 @@
 // long way again.
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
-#include "life/StepRoads.h"
+#include "life/KeptIndex.h"
+#include "life/RoadChoice.h"
 #include "life/StepStore.h"
+#include "life/TileLayout.h"
 #include "life/tests/FailingAllocation.h"
 #include "life/tests/WorldHelpers.h"
 
@@ -17,7 +19,9 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -337,7 +341,8 @@ TEST(ConwayLGConsecutiveSteps, RandomChangesBetweenStepsOfTwoWorldsAreSeen) {
 }
 
 // A step that fails after another has left its index behind leaves the
-// world as it was, and the step after it is right.
+// world as it was, and the step after it is right: one written whole, and
+// one that splices the list.
 TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
     struct AllowanceGuard {
         ~AllowanceGuard() { allowAllAllocations(); }
@@ -345,45 +350,265 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
     // Every cell lives on and each lone one is born around: a cell becomes
     // a block of nine, which becomes thirteen, so the failing step needs
     // new cells.
-    Cells sparse;
+    Cells lattice;
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j)
-            sparse.emplace_back(6 * i, 6 * j);
-    const Rule rule{1, 0, 8, 1, 1};
-    World expected(sparse);
-    setRule(&expected, rule);
-    ConwayLG_oracleStep(&expected);
-    ConwayLG_oracleStep(&expected);
-    int failures = 0;
-    for (long allowed = 0;; ++allowed) {
-        // Through a store of the test's own, whose scratch memory it can
-        // give back while the index stays kept.
-        engine::StepStore store;
-        World world(sparse);
-        setRule(&world, rule);
-        engine::stepWorld(store, &world);
-        const Cells before = listOf(&world);
-        releaseStepScratch(store);
-        // Whichever road, the step's new cells then need a block of their own.
-        World filler;
-        fillCellPool(&filler);
-        failAllocationsAfter(allowed);
-        try {
-            engine::stepWorld(store, &world);
-        } catch (const std::bad_alloc&) {
-            allowAllAllocations();
-            ++failures;
-            ASSERT_EQ(listOf(&world), before) << "after " << allowed << " allocations";
-            ASSERT_FALSE(anyDying(&world));
-            engine::stepWorld(store, &world);
-            ASSERT_EQ(cellsOf(&world), cellsOf(&expected)) << "the step after the failure";
-            continue;
+            lattice.emplace_back(6 * i, 6 * j);
+    // Blocks over several tiles, and an R-pentomino in a tile of its own (6
+    // cells after the first step and 7 after the second) ahead of most of
+    // them in the list: the second step splices the list, and the growing
+    // tile's new cell needs memory.
+    Cells blocks;
+    for (int32_t by = 0; by < 8; ++by)
+        for (int32_t bx = 0; bx < 8; ++bx) {
+            blocks.insert(blocks.end(), {{24 * bx, 24 * by},
+                                         {24 * bx + 1, 24 * by},
+                                         {24 * bx, 24 * by + 1},
+                                         {24 * bx + 1, 24 * by + 1}});
+            if (bx + by == 0)
+                blocks.insert(blocks.end(),
+                              {{301, 300}, {302, 300}, {300, 301}, {301, 301}, {301, 302}});
         }
-        allowAllAllocations();
-        EXPECT_EQ(cellsOf(&world), cellsOf(&expected));
-        break;
+    struct Case {
+        const char* name;
+        Cells start;
+        Rule rule;
+        // The scratch memory given back after the first step, the index kept,
+        // so that the second asks for it again.
+        bool releaseScratch;
+        // A cell of a still tile, which a splice leaves where it was.
+        std::optional<std::pair<int32_t, int32_t>> still;
+    };
+    const Case cases[] = {
+        {"written whole", lattice, {1, 0, 8, 1, 1}, true, std::nullopt},
+        {"spliced", blocks, {}, false, std::pair<int32_t, int32_t>{168, 168}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Cells> want = designed(c.start, 3, c.rule);
+        int failures = 0;
+        for (long allowed = 0;; ++allowed) {
+            // Through a store of the test's own, whose scratch memory it can
+            // give back while the index stays kept.
+            engine::StepStore store;
+            World world(c.start);
+            setRule(&world, c.rule);
+            engine::stepWorld(store, &world);
+            const Cells before = listOf(&world);
+            const ConwayLGCell_t* const head = world->head;
+            const ConwayLGCell_t* const still =
+                c.still ? ConwayLG_find(&world, c.still->first, c.still->second) : nullptr;
+            if (c.releaseScratch)
+                releaseStepScratch(store);
+            // Whichever road, the step's new cells then need a block of their
+            // own.
+            World filler;
+            fillCellPool(&filler);
+            failAllocationsAfter(allowed);
+            try {
+                engine::stepWorld(store, &world);
+            } catch (const std::bad_alloc&) {
+                allowAllAllocations();
+                ++failures;
+                ASSERT_EQ(listOf(&world), before) << c.name << ", after " << allowed;
+                ASSERT_EQ(world->head, head) << c.name;
+                ASSERT_FALSE(anyDying(&world)) << c.name;
+                ASSERT_TRUE(engine::keptIndexIsExact(store, &world)) << c.name;
+                engine::stepWorld(store, &world);
+                ASSERT_EQ(cellsOf(&world), want[1]) << c.name << ", the step after the failure";
+                continue;
+            }
+            allowAllAllocations();
+            ASSERT_EQ(cellsOf(&world), want[1]) << c.name;
+            if (c.still) {
+                // It spliced: the still tile kept its cells, though a tile
+                // before it in the list grew.
+                EXPECT_EQ(ConwayLG_find(&world, c.still->first, c.still->second), still) << c.name;
+            }
+            ASSERT_TRUE(engine::keptIndexIsExact(store, &world)) << c.name;
+            engine::stepWorld(store, &world);
+            ASSERT_EQ(cellsOf(&world), want[2]) << c.name;
+            break;
+        }
+        EXPECT_GE(failures, 1) << c.name;
     }
-    EXPECT_GE(failures, 1);
 }
 
 } // namespace
+
+namespace {
+
+// Blocks on a lattice over several tiles, a beacon (6 and 8 cells in turn)
+// and two blinkers at its first corner, a beehive among them, and a glider
+// flying away from them all, so that the world spreads out.
+// side x side places on the lattice.
+Cells settledField(int32_t x0, int32_t y0, int side = 8) {
+    Cells cells;
+    for (int by = 0; by < side; ++by)
+        for (int bx = 0; bx < side; ++bx) {
+            const int32_t x = x0 + 24 * bx, y = y0 + 24 * by;
+            if (bx == 0 && by == 0) {
+                cells.insert(cells.end(), {{x, y},
+                                           {x + 1, y},
+                                           {x, y + 1},
+                                           {x + 1, y + 1},
+                                           {x + 2, y + 2},
+                                           {x + 3, y + 2},
+                                           {x + 2, y + 3},
+                                           {x + 3, y + 3}});
+            } else if (bx + by == 3 && bx > 0 && by > 0) {
+                // A blinker, turning every step.
+                cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x + 2, y}});
+            } else if (bx == 6 && by == 1) {
+                cells.insert(cells.end(), {{x + 1, y},
+                                           {x + 2, y},
+                                           {x, y + 1},
+                                           {x + 3, y + 1},
+                                           {x + 1, y + 2},
+                                           {x + 2, y + 2}});
+            } else {
+                cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}});
+            }
+        }
+    // Heading down and to the right, away from the lattice.
+    const int32_t gx = x0 + side * 24, gy = y0 + side * 24;
+    cells.insert(
+        cells.end(),
+        {{gx + 1, gy}, {gx + 2, gy + 1}, {gx, gy + 2}, {gx + 1, gy + 2}, {gx + 2, gy + 2}});
+    return cells;
+}
+
+} // namespace
+
+// Still lifes and oscillators kept across many steps, a glider flying out,
+// and edits now and then between steps: every generation is the designed
+// one, and what the store keeps stands for exactly the list after each step.
+TEST(ConwayLGConsecutiveSteps, StillAndOscillatingPartsKeptAcrossManyStepsAndEdits) {
+    for (const auto& [x0, y0] : {std::pair<int32_t, int32_t>{-70, 30}, {kMax - 300, kMin + 5}}) {
+        const Cells start = settledField(x0, y0);
+        World world(start), oracle(start);
+        std::mt19937 random(7);
+        for (int g = 1; g <= 240; ++g) {
+            ConwayLG_step(&world);
+            ConwayLG_oracleStep(&oracle);
+            ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
+            ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+            if (g % 23 == 0) {
+                // A cell added by a block, one of a block taken away, the
+                // cell at the front of the engine's list taken away, the
+                // first of a tile's cells after another tile's taken away, or
+                // a cell added where one lives.
+                const int32_t x = x0 + 24 * static_cast<int32_t>(random() % 8);
+                const int32_t y = y0 + 24 * static_cast<int32_t>(random() % 8);
+                switch (random() % 5) {
+                case 0:
+                    ConwayLG_add(&world, x + 2, y - 1);
+                    ConwayLG_add(&oracle, x + 2, y - 1);
+                    break;
+                case 1:
+                    ConwayLG_remove(&world, x, y);
+                    ConwayLG_remove(&oracle, x, y);
+                    break;
+                case 2: {
+                    const int32_t hx = world->head->x, hy = world->head->y;
+                    ConwayLG_remove(&world, hx, hy);
+                    ConwayLG_remove(&oracle, hx, hy);
+                    break;
+                }
+                case 3: {
+                    // The first cell of a tile after another tile's, where
+                    // the list goes from one tile to the next.
+                    auto tileOf = [](const ConwayLGCell_t* c) {
+                        return std::pair{c->x >> engine::kTileShift, c->y >> engine::kTileShift};
+                    };
+                    const ConwayLGCell_t* c = world->head;
+                    while (c->next && tileOf(c->next) == tileOf(c))
+                        c = c->next;
+                    if (c->next) {
+                        const int32_t fx = c->next->x, fy = c->next->y;
+                        ConwayLG_remove(&world, fx, fy);
+                        ConwayLG_remove(&oracle, fx, fy);
+                    }
+                    break;
+                }
+                default:
+                    // A second record of a live position: a twin.
+                    ConwayLG_add(&world, x, y);
+                    ConwayLG_add(&oracle, x, y);
+                    break;
+                }
+                ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "edit after generation " << g;
+                ASSERT_TRUE(engine::engineKeptIndexIsExact(&world))
+                    << "edit after generation " << g;
+            }
+        }
+    }
+}
+
+// On the tiles, the cells of a tile that did not change are not written
+// again: a block far from any change keeps its very cells, step after step,
+// while the blinkers and the glider elsewhere change, and the beacon ahead
+// of it in the list gains and loses cells.
+TEST(ConwayLGRoadStore, StillTilesKeepTheirCellsUntouched) {
+    // Wide enough that the tiles that change hold few of its cells.
+    World world(settledField(0, 0, 16));
+    auto blockCells = [&] {
+        std::vector<const ConwayLGCell_t*> cells;
+        ConwayLG_forEach(&world, [&](const ConwayLGCell_t* c) {
+            if (c->x >= 168 && c->x < 170 && c->y >= 168 && c->y < 170)
+                cells.push_back(c);
+        });
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    };
+    // The first steps build the tiles and write the whole list.
+    for (int g = 0; g < 3; ++g)
+        ConwayLG_step(&world);
+    const std::vector<const ConwayLGCell_t*> before = blockCells();
+    ASSERT_EQ(before.size(), 4u);
+    for (int g = 0; g < 20; ++g) {
+        ConwayLG_step(&world);
+        ASSERT_EQ(blockCells(), before) << "step " << g + 1;
+    }
+    // Nor after edits elsewhere: a cell added at the front of the list,
+    // which the next step places in its tile, and a cell of another block
+    // taken away.
+    ConwayLG_add(&world, 100, 100);
+    ConwayLG_remove(&world, 24, 24);
+    for (int g = 0; g < 3; ++g) {
+        ConwayLG_step(&world);
+        ASSERT_EQ(blockCells(), before) << "step " << g + 1 << " after the edits";
+    }
+}
+
+// A dense field of still lifes starts on the planes, which count its whole
+// box at every step; once a look at what a step changed finds next to
+// nothing, the tiles take it over and keep it while it stays quiet, every
+// generation still the designed one.
+TEST(ConwayLGRoadHandOver, AQuietFieldGoesFromThePlanesToTheTiles) {
+    Cells start;
+    // Over two tiles of the 64-bit row word, or four of the 32-bit one.
+    for (int32_t by = 0; by < 8; ++by)
+        for (int32_t bx = 0; bx < 32; ++bx)
+            start.insert(start.end(), {{4 * bx, 4 * by},
+                                       {4 * bx + 1, 4 * by},
+                                       {4 * bx, 4 * by + 1},
+                                       {4 * bx + 1, 4 * by + 1}});
+    // Heading away from the field, in a tile of its own.
+    start.insert(start.end(), {{133, 10}, {134, 11}, {132, 12}, {133, 12}, {134, 12}});
+    const int generations = 40;
+    const std::vector<Cells> want = designed(start, generations);
+    engine::StepStore store;
+    World world(start);
+    std::vector<engine::Road> roads;
+    for (int g = 0; g < generations; ++g) {
+        roads.push_back(engine::stepWorld(store, &world));
+        ASSERT_EQ(cellsOf(&world), want[g]) << "generation " << g + 1;
+        ASSERT_TRUE(engine::keptIndexIsExact(store, &world)) << "generation " << g + 1;
+    }
+    EXPECT_EQ(roads.front(), engine::Road::planes);
+    EXPECT_EQ(roads.back(), engine::Road::tiles);
+    // Once on the tiles, it stays there.
+    const auto firstOnTiles = std::find(roads.begin(), roads.end(), engine::Road::tiles);
+    EXPECT_TRUE(std::all_of(firstOnTiles, roads.end(),
+                            [](engine::Road r) { return r == engine::Road::tiles; }));
+}

@@ -3,7 +3,7 @@
 #include "life/tests/FailingAllocation.h"
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 #include "life/StepStore.h"
 #include "life/tests/WorldHelpers.h"
 

@@ -5,7 +5,7 @@
 #include "life/ListWriter.h"
 #include "life/CellPosition.h"
 #include "life/ListRuns.h"
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 #include "life/StepStore.h"
 #include "life/tests/FailingAllocation.h"
 #include "life/tests/WorldHelpers.h"

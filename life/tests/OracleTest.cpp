@@ -2,6 +2,7 @@
 // multisets, on random soups under many rules.
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
+#include "life/TileLayout.h"
 #include "life/tests/WorldHelpers.h"
 
 #include <gtest/gtest.h>
@@ -160,16 +161,21 @@ TEST(ConwayLGOracle, LargerSoupsAcrossManyTiles) {
 TEST(ConwayLGOracle, WideNeighbourhoods) {
     // Squares this wide overlap widely, so births are kept few by placing
     // the cells about two ranges apart (or are ruled out by the rule).
+    // The tiles reach as far as their row word is wide (TileLayout.h): R,
+    // and one beyond it, which the counts road takes.
+    constexpr int32_t R = engine::kMaxTileRange;
     struct Case {
         Rule rule;
         Cells soup;
     };
     const Case cases[] = {
-        {{64, 0, 3, 2, 2}, {{0, 0}, {128, 128}}}, // as wide as a tile reaches
-        {{64, 0, 3, 2, 2}, {{128, 126}, {0, 0}, {-128, 3}}},
+        {{R, 0, 3, 2, 2}, {{0, 0}, {2 * R, 2 * R}}}, // as wide as a tile reaches
+        {{R, 0, 3, 2, 2}, {{2 * R, 2 * R - 2}, {0, 0}, {-2 * R, 3}}},
         {{33, 1, 9, 2, 3}, {{0, 0}, {66, 66}, {1, 65}, {63, 63}}},
-        {{65, 0, 3, 2, 2}, {{0, 0}, {130, 130}}},
-        {{65, 0, 3, 2, 2}, {{130, 128}, {0, 0}, {-130, 5}}},
+        {{R + 1, 0, 3, 2, 2}, {{0, 0}, {2 * R + 2, 2 * R + 2}}},
+        {{R + 1, 0, 3, 2, 2}, {{2 * R + 2, 2 * R}, {0, 0}, {-2 * R - 2, 5}}},
+        {{R + 1, 1, 1, 3, 3}, {{0, 0}, {2 * R + 2, 2 * R - 1}, {2, 2 * R + 1}, {2 * R + 3, 0}}},
+        {{64, 0, 3, 2, 2}, {{0, 0}, {128, 128}}},
         {{65, 1, 1, 3, 3}, {{0, 0}, {130, 127}, {2, 129}, {131, 0}}},
         {{70, 1, 2, 9, 9}, {{0, 0}, {5, 5}, {70, 70}, {71, 71}, {-70, 3}}},
         {{65, 0, 3, 2, 2}, {{kMax, kMax}, {kMax - 130, kMax - 129}}},

@@ -6,7 +6,7 @@
 // themselves, so they are left out of the runs through one road.
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 #include "life/StepStore.h"
 #include "life/tests/FailingAllocation.h"
 #include "life/tests/WorldHelpers.h"

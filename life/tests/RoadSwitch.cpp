@@ -1,15 +1,37 @@
-// MAROVINE_ROAD, set to a road's name (kRoadNames, StepRoads.h), makes every
+// MAROVINE_ROAD, set to a road's name (kRoadNames, RoadChoice.h), makes every
 // step of this test program take that road where it can, and the counts road
 // elsewhere: life/CMakeLists.txt runs the suites that hold the step to the
 // designed walks once through each road so. The suites that look at which
 // road a step took are named ConwayLGRoad..., and are left out of those runs.
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
+#include "life/TileCount.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace {
+
+// MAROVINE_TILE_COUNT, set to a form's name (kCountFormNames, TileCount.h),
+// makes the tiles count with that form of their count, so that each form
+// the processor can run is held to the designed walks; without MAROVINE_ROAD
+// every step then takes the tiles where it can.
+[[maybe_unused]] const bool countFormChosen = [] {
+    const char* name = std::getenv("MAROVINE_TILE_COUNT");
+    if (!name || !*name)
+        return false;
+    for (const engine::CountFormName& f : engine::kCountFormNames)
+        if (std::strcmp(f.name, name) == 0) {
+            engine::useCountForm(f.form);
+            const char* road = std::getenv("MAROVINE_ROAD");
+            if (!road || !*road)
+                engine::takeOnlyRoad(engine::Road::tiles);
+            return true;
+        }
+    std::fprintf(stderr, "MAROVINE_TILE_COUNT=%s names no form of the count\n", name);
+    std::abort();
+}();
 
 [[maybe_unused]] const bool roadChosen = [] {
     const char* name = std::getenv("MAROVINE_ROAD");

@@ -1,10 +1,10 @@
 // Which road a step takes, with every road open and with the switch the
-// tests use to run through one road alone (StepRoads.h), and what it leaves
+// tests use to run through one road alone (RoadChoice.h), and what it leaves
 // in the store for the next step: the planes or the tiles keep their index,
 // the counts road keeps nothing. These tests look at the roads themselves,
 // so they are left out of the runs through one road.
 #include "life/ConwayLG_oracle.h"
-#include "life/StepRoads.h"
+#include "life/RoadChoice.h"
 #include "life/StepStore.h"
 #include "life/TileLayout.h"
 #include "life/tests/WorldHelpers.h"
@@ -72,8 +72,11 @@ TEST(ConwayLGRoadChoice, EachWorldTakesItsRoadAndTheSwitchSendsItAnother) {
         {"a dense world", dense, {}, std::nullopt, Road::planes, Kept::planes},
         {"a sparse world", sparse, {}, std::nullopt, Road::tiles, Kept::tiles},
         {"range 2", dense, {2, 2, 3, 3, 3}, std::nullopt, Road::tiles, Kept::tiles},
-        {"a range wider than a tile", {{0, 0}, {1, 0}}, {65, 0, 3, 2, 2}, std::nullopt,
-         Road::counts, Kept::nothing},
+        // The tiles reach as far as their row word is wide (TileLayout.h).
+        {"the widest range of the tiles", {{0, 0}, {1, 0}}, {engine::kMaxTileRange, 0, 3, 2, 2},
+         std::nullopt, Road::tiles, Kept::tiles},
+        {"a range wider than a tile", {{0, 0}, {1, 0}}, {engine::kMaxTileRange + 1, 0, 3, 2, 2},
+         std::nullopt, Road::counts, Kept::nothing},
         {"range 0", dense, {0, 0, 0, 1, 1}, std::nullopt, Road::counts, Kept::nothing},
         {"a dense world with a twin", twins, {}, std::nullopt, Road::counts, Kept::nothing},
         {"a sparse world with a twin", join(sparse, {sparse[3]}), {}, std::nullopt, Road::counts,

@@ -3,11 +3,18 @@
 // through a grid or a hash (TileMap.h), built from the list (TileBuild.h) or
 // taken over from the last step of the same world (KeptIndex.h), and the
 // next generation worked out from them a row word at a time (TileCount.h),
-// only near what the last step changed where it can. The list is then
-// written from the tiles, tile by tile and row by row, and each row's next
-// generation becomes its live word as it is written, the index of the new
-// generation. A dense world of range 1 takes flat planes instead
-// (PlaneIndex.h).
+// only near what the last step changed where it can. A dense world of range
+// 1 takes flat planes instead (PlaneRoad.h).
+//
+// The list comes out laid out by the tiles: each tile's cells one stretch
+// of it, the stretches in the order of the tiles' numbers, and each tile's
+// record names its stretch. A step built from a walk of the list writes the
+// whole list through the ListWriter, tile by tile, and then notes the
+// stretches; a step that takes over the tiles the last one kept splices
+// instead (splice): a tile none of whose rows turned keeps its stretch as it
+// is, cell for cell, and only a tile that changed has its stretch written
+// again, made longer or shorter. So a still life costs no count (TileCount.h
+// counts only near a change) and no write.
 #pragma once
 
 #include "life/CellPosition.h"
@@ -24,13 +31,13 @@
 
 namespace engine {
 
-class TileIndex {
+class TileRoad {
   public:
-    TileIndex(StepStore& store, int32_t range, const RuleBounds& bounds);
+    TileRoad(StepStore& store, int32_t range, const RuleBounds& bounds);
     // After a failure, gives up the kept memory: the next step starts afresh.
-    ~TileIndex();
-    TileIndex(const TileIndex&) = delete;
-    TileIndex& operator=(const TileIndex&) = delete;
+    ~TileRoad();
+    TileRoad(const TileRoad&) = delete;
+    TileRoad& operator=(const TileRoad&) = delete;
 
     // One walk of the list into the tiles, unless the store kept this
     // world's, then the next generation. Takes every world that holds no
@@ -58,6 +65,10 @@ class TileIndex {
                 packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
                              static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
             TileRow rows = info.rows & ~turned, columns = 0;
+            const uint64_t written = out.written();
+            info.first = nullptr;
+            if (info.rows | turned)
+                info.first = out.nextToPut();
             for (TileRow stayed = rows; stayed; stayed &= stayed - 1) {
                 const int y = std::countr_zero(stayed);
                 TileRowPair& row = tile.row[y];
@@ -78,13 +89,34 @@ class TileIndex {
             info.rows = rows;
             info.columns = columns;
             info.need = 0;
+            info.gained = false;
+            const auto cells = static_cast<uint32_t>(out.written() - written);
+            info.cells = cells;
+            // A splice reads the link of the stretch's last cell once.
+            info.linkKnown = false;
+            if (cells == 0)
+                info.first = nullptr;
+            info.last = cells > 0 ? out.lastPut() : nullptr;
         }
         return out;
     }
 
     // With the list's new last cell: the tiles stay as the index of the new
-    // generation, for the next step of the same world.
+    // generation, for the next step of the same world, and learn their
+    // stretches of the list.
     void commit(ConwayLG_t* world, ConwayLGCell_t* tail);
+
+    // Whether the build took over tiles whose stretches make up the list:
+    // the step then splices rather than writes.
+    bool splices() const { return splices_; }
+
+    // The step's cells, write and commit, for a build that splices: the
+    // cells the tiles that grow need are made first (std::bad_alloc leaves
+    // the world as it was), then each tile that changed has its stretch
+    // written again, its own cells in place, new ones linked on and the
+    // cells left over freed, and the stretches are linked in the tiles'
+    // order; the tiles stay as the index of the new generation.
+    void splice(ConwayLG_t* world);
 
   private:
     StepStore& store_;
@@ -95,8 +127,13 @@ class TileIndex {
 
     uint64_t count_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
+    bool placeLoose(const ConwayLG_t* world, uint64_t loose);
+
+    uint64_t loose_ = 0; // cells at the front of the list in no stretch
+    bool splices_ = false;
+    bool quiet_ = false; // as StepStore::TilesSpan has it
 };
 
-static_assert(StepRoad<TileIndex>);
+static_assert(SplicingRoad<TileRoad>);
 
 } // namespace engine

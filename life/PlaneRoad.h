@@ -4,7 +4,7 @@
 // generation counted into the plane beside it (PlaneCount.h), 64 positions
 // at a time. The list is then written from the next plane, row by row, in
 // the order of its bits, and that plane is kept as the index of the new
-// generation. Worlds too sparse for a box go to the tiles (TileIndex.h).
+// generation. Worlds too sparse for a box go to the tiles (TileRoad.h).
 #pragma once
 
 #include "life/CellPosition.h"
@@ -19,13 +19,13 @@
 
 namespace engine {
 
-class PlaneIndex {
+class PlaneRoad {
   public:
-    PlaneIndex(StepStore& store, const RuleBounds& bounds);
+    PlaneRoad(StepStore& store, const RuleBounds& bounds);
     // After a failure, gives up the kept memory: the next step starts afresh.
-    ~PlaneIndex();
-    PlaneIndex(const PlaneIndex&) = delete;
-    PlaneIndex& operator=(const PlaneIndex&) = delete;
+    ~PlaneRoad();
+    PlaneRoad(const PlaneRoad&) = delete;
+    PlaneRoad& operator=(const PlaneRoad&) = delete;
 
     // The planes of the world's list, unless it is too sparse for them or
     // holds a position twice: then only the tiles the last step kept of
@@ -65,6 +65,6 @@ class PlaneIndex {
     ConwayLGCell_t* tail_ = nullptr;
 };
 
-static_assert(StepRoad<PlaneIndex>);
+static_assert(StepRoad<PlaneRoad>);
 
 } // namespace engine

@@ -37,9 +37,9 @@
 
 namespace engine {
 
-class CountIndex {
+class CountRoad {
   public:
-    CountIndex(int32_t range, const RuleBounds& bounds) : range_(range), bounds_(bounds) {}
+    CountRoad(int32_t range, const RuleBounds& bounds) : range_(range), bounds_(bounds) {}
 
     // Takes every world of range 0 or more.
     Built build(ConwayLG_t* world);
@@ -91,6 +91,6 @@ class CountIndex {
     ConwayLGCell_t* tail_ = nullptr;
 };
 
-static_assert(StepRoad<CountIndex>);
+static_assert(StepRoad<CountRoad>);
 
 } // namespace engine

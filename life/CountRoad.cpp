@@ -1,6 +1,6 @@
 // The counts road: the table filled from the list, then from each position's
-// square (CountIndex.h).
-#include "life/CountIndex.h"
+// square (CountRoad.h).
+#include "life/CountRoad.h"
 
 #include "life/ListWalk.h"
 
@@ -19,7 +19,7 @@ uint64_t hashOf(uint64_t position) {
 
 } // namespace
 
-void CountIndex::grow() {
+void CountRoad::grow() {
     const std::size_t size = table_.empty() ? 64 : 2 * table_.size();
     ScratchVector<Entry> bigger(size, Entry{0, 0, 0});
     const int shift = 64 - std::countr_zero(size);
@@ -35,7 +35,7 @@ void CountIndex::grow() {
     shift_ = shift;
 }
 
-CountIndex::Entry& CountIndex::at(uint64_t position) {
+CountRoad::Entry& CountRoad::at(uint64_t position) {
     if (2 * (used_ + 1) > table_.size())
         grow();
     const std::size_t mask = table_.size() - 1;
@@ -51,7 +51,7 @@ CountIndex::Entry& CountIndex::at(uint64_t position) {
     }
 }
 
-Built CountIndex::build(ConwayLG_t* world) {
+Built CountRoad::build(ConwayLG_t* world) {
     // The table made large enough for the list's positions before any goes
     // in: a list this road wrote comes in the table's order, that of the
     // positions' hashes, and such keys would all pile up at the front of a

@@ -1,7 +1,8 @@
 // The planes' road put together: taken over or placed from the list, laid
 // out round the cells with room to spare, counted and kept.
-#include "life/PlaneIndex.h"
+#include "life/PlaneRoad.h"
 
+#include "life/BitSlices.h"
 #include "life/KeptIndex.h"
 #include "life/PlaneCount.h"
 
@@ -27,26 +28,52 @@ constexpr double kEnterReach = 8, kEnterSlack = 128;
 constexpr int64_t kRoom = 16;
 constexpr double kBoxSlack = 4096;
 
+// Every so many steps on the planes, how many cells the step changed is
+// counted, in a pass over the box; where that is under one cell in
+// kQuietShare, the world has all but settled (a field of still lifes), and
+// the tiles, whose steps cost what changes, take it over.
+constexpr int kStepsBetweenLooks = 16;
+constexpr uint64_t kQuietShare = 16;
+
+// The cells that differ between the live plane and the next.
+uint64_t changedCells(Planes& planes) {
+    const PlaneBox& box = planes.box();
+    uint64_t changed = 0;
+    for (int64_t y = 0; y < box.rows; ++y) {
+        const uint64_t* live = planes.liveRow(y);
+        const uint64_t* next = planes.nextRow(y);
+        for (int64_t k = 0; k < box.words; ++k)
+            changed += static_cast<uint64_t>(bitCount(live[k] ^ next[k]));
+    }
+    return changed;
+}
+
 } // namespace
 
-PlaneIndex::PlaneIndex(StepStore& store, const RuleBounds& bounds)
+PlaneRoad::PlaneRoad(StepStore& store, const RuleBounds& bounds)
     : store_(store), bounds_(bounds), uncaught_(std::uncaught_exceptions()),
       planes_(store_.planes, PlaneBox{}, 0) {}
 
-PlaneIndex::~PlaneIndex() {
+PlaneRoad::~PlaneRoad() {
     if (std::uncaught_exceptions() > uncaught_)
         store_.startAfresh();
 }
 
-Built PlaneIndex::build(ConwayLG_t* world) {
+Built PlaneRoad::build(ConwayLG_t* world) {
     // A world that was on the tiles, kept or not, comes back to the planes
     // only once the box of its cells would: placing a sparse list only to
     // find it too sparse would clear a plane over its box at every step.
     const StepStore::TilesSpan* onTiles = store_.tilesSpanOf(world);
     if (onTiles &&
-        onTiles->positions > kEnterReach * static_cast<double>(onTiles->count) + kEnterSlack)
+        (onTiles->quiet ||
+         onTiles->positions > kEnterReach * static_cast<double>(onTiles->count) + kEnterSlack))
         return Built::declined;
     const StepStore::Kept* kept = store_.keptOf(world);
+    if (kept && kept->flat && kept->quiet) {
+        forgetKept(store_);
+        store_.releasePlanes();
+        return Built::declined;
+    }
     const bool fresh = !(kept && kept->flat);
     if (fresh) {
         forgetKept(store_);
@@ -80,7 +107,7 @@ Built PlaneIndex::build(ConwayLG_t* world) {
 
 // Whether the world is dense enough for the planes, and if so the box laid
 // out round its cells, unless it already holds them and is not much larger.
-bool PlaneIndex::fit(bool fresh) {
+bool PlaneRoad::fit(bool fresh) {
     const CellExtent e = planes_.extent();
     if (e.x1 < e.x0)
         return false;
@@ -103,15 +130,20 @@ bool PlaneIndex::fit(bool fresh) {
     return true;
 }
 
-void PlaneIndex::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
+void PlaneRoad::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
     if (nextCount_ == 0) {
         store_.releasePlanes();
         return;
     }
+    const int steps = store_.kept.flat ? store_.kept.stepsSinceLook + 1 : 1;
+    const bool look = steps >= kStepsBetweenLooks;
+    const bool quiet = look && changedCells(planes_) * kQuietShare < nextCount_;
     planes_.turn();
     StepStore::Kept& kept = store_.keepFor(world, tail, nextCount_, true);
     kept.box = planes_.box();
     kept.live = planes_.live();
+    kept.quiet = quiet;
+    kept.stepsSinceLook = look ? 0 : steps;
 }
 
 } // namespace engine

@@ -1,5 +1,5 @@
 // The roads a step can take (each keeps the contract of StepRoad.h), and the
-// one function that picks a world's road and steps it (StepRoads.cpp says
+// one function that picks a world's road and steps it (RoadChoice.cpp says
 // when each is taken).
 #pragma once
 
@@ -40,6 +40,11 @@ inline constexpr RoadName kRoadNames[] = {
 };
 
 std::optional<Road> roadNamed(std::string_view name);
+
+// Whether what the engine's own store keeps (ConwayLG.cpp) stands for
+// exactly this world's list, as keptIndexIsExact (KeptIndex.h) checks it; true
+// where it keeps nothing of it. For the tests and the fuzzer.
+bool engineKeptIndexIsExact(const ConwayLG_t* world);
 
 // For tests, which run the designed walks' suites through each road: every
 // step tries this road alone, and the counts road where it declines, as
