@@ -1,8 +1,10 @@
 // The program entry: the application, the main window, the event loop.
+#include "platform/RunningInstance.h"
 #include "platform/TApplication.h"
 #include "window/Unit_Marovine.h"
 
 int main(int argc, char* argv[]) {
+    RunningInstance_Announce();
     TApplication Application(argc, argv);
     try {
         Application.Initialize();

@@ -138,12 +138,14 @@ foreach(part Setup Uninstall)
 endforeach()
 set(CPACK_MAROVINE_INSTALLER_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/setup.manifest)
 set(CPACK_MAROVINE_UNINSTALLER_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/uninstall.manifest)
-# The installer's script compiles itself a second time, for the uninstaller.
+# The installer's script compiles itself a second time, for the uninstaller,
+# which lists what it removes from the files the installer takes.
 set(CPACK_NSIS_EXECUTABLE makensis)
+set(CPACK_MAROVINE_CMAKE ${CMAKE_COMMAND})
+set(CPACK_MAROVINE_REMOVE_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/nsis/uninstall-list.cmake)
 # The finish page's "Run Marovine".
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN marovine.exe)
 # The entry among installed programs: its icon, and where to ask for help.
 set(CPACK_NSIS_INSTALLED_ICON_NAME marovine.exe)
 set(CPACK_NSIS_HELP_LINK "mailto:developers@marovine.org")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 include(CPack)
