@@ -238,6 +238,16 @@ bool TApplication::HoldsDisplayReserve() noexcept {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    if (passOnDepth_ > 0) {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            ShowCurrentException();
+            return false;
+        }
+    }
     bool handled = false;
     Guard([&] { handled = QApplication::notify(receiver, event); });
     return handled;

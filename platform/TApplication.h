@@ -78,6 +78,18 @@ class TApplication : public QApplication {
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // While one lives, a std::bad_alloc from an event that Qt sends at once
+    // goes back to the code that asked for it, not to the display: for a
+    // caller that handles the failure itself (the image's repaint, which
+    // is painted again later rather than reported).
+    class PassOnExceptions {
+      public:
+        PassOnExceptions() noexcept { ++passOnDepth_; }
+        ~PassOnExceptions() { --passOnDepth_; }
+        PassOnExceptions(const PassOnExceptions&) = delete;
+        PassOnExceptions& operator=(const PassOnExceptions&) = delete;
+    };
+
     // Replaceable so that tests can record messages instead of blocking on a
     // modal box. Receives the text with the full stop already applied.
     using ExceptionDisplay = std::function<void(const QString& text)>;
@@ -90,6 +102,7 @@ class TApplication : public QApplication {
     static bool HoldsDisplayReserve() noexcept;
 
   private:
+    static inline int passOnDepth_ = 0;
     std::unique_ptr<QWidget> mainForm_;
 };
 

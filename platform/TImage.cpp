@@ -67,21 +67,22 @@ TCanvas TImage::Canvas() {
 }
 
 void TImage::ShowChanges() {
-    if (marks_.changed.isEmpty())
+    if (marks_.changed.isEmpty() && owedArea_.isEmpty())
         return;
     // Qt allocates the request for a repaint, and one it could not make
     // leaves it waiting for that request: then the changes are painted at
     // once, now or, failing that, with the next ones, which also ends the
-    // wait.
-    const QRect area = layoutRect(marks_.changed);
+    // wait. So is an area whose paint found no memory.
+    const QRect area = layoutRect(marks_.changed) | owedArea_;
+    const TApplication::PassOnExceptions here;
     try {
         if (repaintOwed_)
-            repaint(area);
+            paintNow(area);
         else
             update(area);
     } catch (const std::bad_alloc&) {
         try {
-            repaint(area);
+            paintNow(area);
         } catch (const std::bad_alloc&) {
             repaintOwed_ = true;
             return;
@@ -89,6 +90,15 @@ void TImage::ShowChanges() {
     }
     repaintOwed_ = false;
     marks_.changed = QRect();
+    owedArea_ = QRect();
+}
+
+void TImage::paintNow(const QRect& area) {
+    paintFailed_ = false;
+    repaint(area);
+    if (paintFailed_)
+        throw std::bad_alloc();
+    owedArea_ = QRect();
 }
 
 // The layout's pixels that hold any of a box of the picture's pixels.
@@ -123,8 +133,20 @@ bool TImage::event(QEvent* event) {
 
 void TImage::paintEvent(QPaintEvent* event) {
     followPixelRatio();
+    // A paint without memory is no error of the command that asked for it:
+    // the area is painted again with the next changes, or at once by
+    // paintNow, and the window meanwhile shows what it showed.
+    try {
+        paintPicture(event->rect());
+    } catch (const std::bad_alloc&) {
+        paintFailed_ = true;
+        repaintOwed_ = true;
+        owedArea_ |= event->rect();
+    }
+}
+
+void TImage::paintPicture(const QRect& area) {
     QPainter painter(this);
-    const QRect area = event->rect();
     const qreal ratio = picture_.devicePixelRatio();
     // Only what the picture does not cover needs the background.
     const QRect covered(0, 0, qFloor(picture_.width() / ratio), qFloor(picture_.height() / ratio));

@@ -71,6 +71,10 @@ class TImage : public QWidget {
     // Tells the handler if the picture is not at the present ratio.
     void followPixelRatio();
     QRect layoutRect(const QRect& devicePixels) const;
+    // Paints the area now; throws std::bad_alloc when the paint could not
+    // be made.
+    void paintNow(const QRect& area);
+    void paintPicture(const QRect& area);
     void notePointer(const QMouseEvent* event);
 
     QImage picture_;
@@ -81,5 +85,7 @@ class TImage : public QWidget {
     QPoint pointerPixel_{-1, -1};
     qreal followedRatio_ = 1.0; // the ratio the handler last made a picture for
     bool repaintOwed_ = false;  // a repaint of changes could not be had
+    bool paintFailed_ = false;  // the last paint found no memory
+    QRect owedArea_;            // of the layout, that a paint could not show
     TPictureMarks marks_;
 };
