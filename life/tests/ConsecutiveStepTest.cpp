@@ -404,8 +404,9 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
             World filler;
             fillCellPool(&filler);
             failAllocationsAfter(allowed);
+            engine::Road taken;
             try {
-                engine::stepWorld(store, &world);
+                taken = engine::stepWorld(store, &world);
             } catch (const std::bad_alloc&) {
                 allowAllAllocations();
                 ++failures;
@@ -419,9 +420,11 @@ TEST(ConwayLGConsecutiveSteps, FailedStepAfterAnotherLeavesTheWorldAsItWas) {
             }
             allowAllAllocations();
             ASSERT_EQ(cellsOf(&world), want[1]) << c.name;
-            if (c.still) {
+            if (c.still && taken == engine::Road::tiles) {
                 // It spliced: the still tile kept its cells, though a tile
-                // before it in the list grew.
+                // before it in the list grew. (A road sent by the test
+                // switch writes the list whole, and may or may not put a
+                // cell back into the record it had.)
                 EXPECT_EQ(ConwayLG_find(&world, c.still->first, c.still->second), still) << c.name;
             }
             ASSERT_TRUE(engine::keptIndexIsExact(store, &world)) << c.name;
