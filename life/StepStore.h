@@ -54,6 +54,14 @@ class StepStore {
     ScratchVector<int32_t> grid;
     ScratchVector<int32_t> hash;
     ScratchBlock<uint64_t> planes;
+    // While the tiles are kept: the tiles the last step changed, or an edit
+    // since has, each once and with its record's active set; no other
+    // tile's record names a changed row. The next step counts only round
+    // them.
+    ScratchVector<int32_t> active;
+    // A step's tiles to count, each once and with its record's counted set,
+    // until the step keeps the tiles; empty between steps.
+    ScratchVector<int32_t> counted;
 
     // The index a step leaves behind: the tiles hold the generation it made,
     // as live words (next words zero), with each tile's rows and slot; or,
@@ -214,6 +222,8 @@ class StepStore {
         ScratchVector<TileInfo>().swap(info);
         ScratchVector<int32_t>().swap(grid);
         ScratchVector<int32_t>().swap(hash);
+        ScratchVector<int32_t>().swap(active);
+        ScratchVector<int32_t>().swap(counted);
     }
 
     // For a world on the tiles, or one that has died out: the planes, and

@@ -93,9 +93,20 @@ struct TileInfo {
     // Whether linkedTo is what the stretch's last cell's next holds: the
     // step then links the stretches without reading a cell of a still tile.
     bool linkKnown;
+    // In the store's active tiles (StepStore::active), and in this step's
+    // tiles to count (StepStore::counted).
+    bool active;
+    bool counted;
     ConwayLGCell_t* first;
     ConwayLGCell_t* last;
     ConwayLGCell_t* linkedTo;
+    // The stretches' order in the list while the store keeps the tiles: the
+    // tiles of the stretches before and after this one (kNoTile at either
+    // end), and whether this tile is in that order at all. A tile is in it
+    // while it holds cells, and a tile an edit has emptied stays in it until
+    // the next step.
+    int32_t before, after;
+    bool ordered;
 };
 
 // How a step's tiles lie in the store: how many, and the grid's box (gridW 0
@@ -105,6 +116,8 @@ struct TileSpread {
     int32_t gridX = 0, gridY = 0;
     uint32_t gridW = 0, gridH = 0;
     bool hashed = false;
+    // The first and the last tile of the stretches' order (TileInfo::before).
+    int32_t firstStretch = kNoTile, lastStretch = kNoTile;
 };
 
 // Every row of a tile as a set, or every column of a row.

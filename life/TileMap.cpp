@@ -71,6 +71,10 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.gained = false;
     record.linkKnown = false;
     record.linkedTo = nullptr;
+    record.active = false;
+    record.counted = false;
+    record.before = record.after = kNoTile;
+    record.ordered = false;
     // The tile and the tiles around it learn of each other.
     for (int k = 0; k < 9; ++k) {
         const int64_t nx = int64_t{tx} + k % 3 - 1, ny = int64_t{ty} + k / 3 - 1;
@@ -219,19 +223,22 @@ int32_t TileMap::hashAdd(int32_t tx, int32_t ty) {
 
 // So that a pattern that travels does not drag its past along. A tile that
 // has just emptied stays one step more: what changed in it decides which
-// rows of the tiles around are counted next.
-bool TileMap::dropEmptyTiles() {
+// rows of the tiles around are counted next. A tile that moves takes the
+// dropped tile's number, which is one of the candidates, so every candidate
+// left is still found among them.
+bool TileMap::dropEmptyTiles(const int32_t* candidates, std::size_t n) {
     int32_t* held = slots();
     const int32_t before = count;
-    for (int32_t i = 0; i < count;) {
-        if (info[i].rows | info[i].changed) {
-            ++i;
-            continue;
-        }
-        relinkAround(i, kNoTile);
-        held[info[i].slot] = kNoTile;
-        const int32_t last = --count;
-        if (i != last) {
+    for (std::size_t c = 0; c < n; ++c) {
+        const int32_t i = candidates[c];
+        while (i < count && !(info[i].rows | info[i].changed)) {
+            relinkAround(i, kNoTile);
+            if (info[i].ordered)
+                unorder(i);
+            held[info[i].slot] = kNoTile;
+            const int32_t last = --count;
+            if (i == last)
+                break;
             for (TileRow rows = info[last].rows; rows; rows &= rows - 1) {
                 const int y = std::countr_zero(rows);
                 tiles[i].row[y] = tiles[last].row[y];
@@ -240,6 +247,11 @@ bool TileMap::dropEmptyTiles() {
             info[i] = info[last];
             relinkAround(i, i);
             held[info[i].slot] = i;
+            if (info[i].ordered) {
+                TileInfo& moved = info[i];
+                (moved.before == kNoTile ? firstStretch : info[moved.before].after) = i;
+                (moved.after == kNoTile ? lastStretch : info[moved.after].before) = i;
+            }
         }
     }
     // An emptied slot would cut short the probes that passed it: the hash
@@ -251,6 +263,32 @@ bool TileMap::dropEmptyTiles() {
             placeInHash(i);
     }
     return count != before;
+}
+
+void TileMap::orderStretches() {
+    firstStretch = lastStretch = kNoTile;
+    for (int32_t t = 0; t < count; ++t) {
+        info[t].ordered = false;
+        if (info[t].cells > 0)
+            orderLast(t);
+    }
+}
+
+void TileMap::unorder(int32_t t) {
+    TileInfo& record = info[t];
+    (record.before == kNoTile ? firstStretch : info[record.before].after) = record.after;
+    (record.after == kNoTile ? lastStretch : info[record.after].before) = record.before;
+    record.before = record.after = kNoTile;
+    record.ordered = false;
+}
+
+void TileMap::orderLast(int32_t t) {
+    TileInfo& record = info[t];
+    record.before = lastStretch;
+    record.after = kNoTile;
+    record.ordered = true;
+    (lastStretch == kNoTile ? firstStretch : info[lastStretch].after) = t;
+    lastStretch = t;
 }
 
 void TileMap::relinkAround(int32_t i, int32_t as) {
