@@ -39,8 +39,7 @@ CountRoad::Entry& CountRoad::at(uint64_t position) {
     if (2 * (used_ + 1) > table_.size())
         grow();
     const std::size_t mask = table_.size() - 1;
-    for (std::size_t s = static_cast<std::size_t>(hashOf(position) >> shift_);;
-         s = (s + 1) & mask) {
+    for (std::size_t s = static_cast<std::size_t>(hashOf(position) >> shift_);; s = (s + 1) & mask) {
         Entry& e = table_[s];
         if (e.empty()) {
             ++used_;

@@ -44,8 +44,7 @@ class PlaneRoad {
             const uint64_t rowBase = packPosition(0, static_cast<int32_t>(box.y0 + y));
             for (int64_t k = 0; k < box.words; ++k)
                 if (const uint64_t bits = row[k])
-                    out.putBits(bits,
-                                rowBase | packPosition(static_cast<int32_t>(box.x0 + 64 * k), 0));
+                    out.putBits(bits, rowBase | packPosition(static_cast<int32_t>(box.x0 + 64 * k), 0));
         }
         return out;
     }

@@ -13,7 +13,9 @@
 
 namespace engine {
 
-template <BitWord Word> struct RowSum { Word ones, twos; };
+template <BitWord Word> struct RowSum {
+    Word ones, twos;
+};
 
 // The row's three columns at each position: centre holds the positions, west
 // and east the words on either side of it.
