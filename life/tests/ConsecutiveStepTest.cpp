@@ -651,7 +651,7 @@ void removeCells(World& world, World& oracle, const Cells& cells) {
 // generation is the designed one, what the store keeps stands for exactly
 // the list after each step and each edit, and a block far from every change
 // keeps its very cells.
-TEST(ConwayLGConsecutiveSteps, OnlyTheTilesRoundAChangeAreVisited) {
+TEST(ConwayLGRoadStore, OnlyTheTilesRoundAChangeAreVisited) {
     for (const auto& [x0, y0] : {std::pair<int32_t, int32_t>{-300, -260}, {kMax - 700, kMin + 3}}) {
         Cells start = blockField(x0, y0, 16);
         // A blinker in the field, in place of a block.
