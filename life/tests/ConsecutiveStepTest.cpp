@@ -652,7 +652,8 @@ void removeCells(World& world, World& oracle, const Cells& cells) {
 // the list after each step and each edit, and a block far from every change
 // keeps its very cells.
 TEST(ConwayLGRoadStore, OnlyTheTilesRoundAChangeAreVisited) {
-    for (const auto& [x0, y0] : {std::pair<int32_t, int32_t>{-300, -260}, {kMax - 700, kMin + 3}}) {
+    for (const auto& [x0, y0] :
+         {std::pair<int32_t, int32_t>{-300, -260}, {kMax - 700, kMin + 30}}) {
         Cells start = blockField(x0, y0, 16);
         // A blinker in the field, in place of a block.
         const int32_t bx = x0 + 16 * 5, by = y0 + 16 * 9;
@@ -707,7 +708,7 @@ TEST(ConwayLGRoadStore, OnlyTheTilesRoundAChangeAreVisited) {
                 break;
             case 80: // a blinker in empty space, in a tile of its own
                 addCells(world, oracle,
-                         {{x0 + 900, y0 + 40}, {x0 + 901, y0 + 40}, {x0 + 902, y0 + 40}});
+                         {{x0 + 600, y0 + 40}, {x0 + 601, y0 + 40}, {x0 + 602, y0 + 40}});
                 break;
             case 100: // another glider, flying up and to the right
                 addCells(world, oracle,
