@@ -4,6 +4,9 @@
 //   tiles, info   the tiles and their records (TileLayout.h), numbered from 0
 //   grid, hash    tile numbers by tile coordinates (TileMap.h)
 //   planes        a dense world of range 1 as flat bit planes (PlaneBox.h)
+//   active        the kept tiles that changed in the last step or an edit
+//                 since, which the next step looks round (TileRoad.h)
+//   counted       a step's tiles to count, empty between steps
 //   kept          what the last step left for the next step of the same
 //                 world (KeptIndex.h): its list's ends, and how its tiles or
 //                 its planes are laid out in the arrays above
