@@ -240,6 +240,8 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
     }
     if (cells + kept->loose != length)
         return false;
+    if (!everyTileIsFound(store, kept->spread))
+        return false;
     // The active tiles: each once, with its mark; every tile that names a
     // changed row, or lost a cell to an edit, among them; none marked as
     // counted, and none with rows to count.

@@ -35,6 +35,32 @@ TileBox boxOfTiles(const TileInfo* info, int32_t count) {
     return box;
 }
 
+bool everyTileIsFound(const StepStore& store, const TileSpread& spread) {
+    for (int32_t t = 0; t < spread.count; ++t) {
+        const TileInfo& info = store.info[static_cast<std::size_t>(t)];
+        if (!spread.hashed) {
+            const int64_t gx = int64_t{info.tx} - spread.gridX,
+                          gy = int64_t{info.ty} - spread.gridY;
+            if (gx < 0 || gy < 0 || gx >= spread.gridW || gy >= spread.gridH ||
+                info.slot != gy * spread.gridW + gx ||
+                store.grid[static_cast<std::size_t>(info.slot)] != t)
+                return false;
+            continue;
+        }
+        const ScratchVector<int32_t>& hash = store.hash;
+        const std::size_t mask = hash.size() - 1;
+        std::size_t s = hashOf(info.tx, info.ty) & mask;
+        while (hash[s] != t) {
+            if (hash[s] == kNoTile)
+                return false;
+            s = (s + 1) & mask;
+        }
+        if (static_cast<int32_t>(s) != info.slot)
+            return false;
+    }
+    return true;
+}
+
 int32_t TileMap::hashFind(int32_t tx, int32_t ty) const {
     if (tx < kTileMin || tx > kTileMax || ty < kTileMin || ty > kTileMax)
         return kNoTile;
@@ -235,7 +261,10 @@ bool TileMap::dropEmptyTiles(const int32_t* candidates, std::size_t n) {
             relinkAround(i, kNoTile);
             if (info[i].ordered)
                 unorder(i);
-            held[info[i].slot] = kNoTile;
+            if (hashed)
+                hashErase(info[i].slot);
+            else
+                held[info[i].slot] = kNoTile;
             const int32_t last = --count;
             if (i == last)
                 break;
@@ -254,15 +283,29 @@ bool TileMap::dropEmptyTiles(const int32_t* candidates, std::size_t n) {
             }
         }
     }
-    // An emptied slot would cut short the probes that passed it: the hash
-    // is filled anew.
-    if (hashed && count != before) {
-        for (int32_t i = 0; i < count; ++i)
-            held[info[i].slot] = kNoTile;
-        for (int32_t i = 0; i < count; ++i)
-            placeInHash(i);
-    }
     return count != before;
+}
+
+// An emptied slot would cut short the probes that passed it: each tile
+// after it in the run, up to the next empty slot, that may sit nearer its
+// own home slot moves back into the gap, so no probe is cut short and no
+// other tile is placed again.
+void TileMap::hashErase(int32_t slot) {
+    ScratchVector<int32_t>& hash = store_.hash;
+    const std::size_t mask = hash.size() - 1;
+    auto gap = static_cast<std::size_t>(slot);
+    hash[gap] = kNoTile;
+    for (std::size_t j = (gap + 1) & mask; hash[j] != kNoTile; j = (j + 1) & mask) {
+        const int32_t t = hash[j];
+        const std::size_t home = hashOf(info[t].tx, info[t].ty) & mask;
+        // The tile stays where its home lies cyclically in (gap, j].
+        if (((j - home) & mask) < ((j - gap) & mask))
+            continue;
+        hash[gap] = t;
+        info[t].slot = static_cast<int32_t>(gap);
+        hash[j] = kNoTile;
+        gap = j;
+    }
 }
 
 void TileMap::orderStretches() {

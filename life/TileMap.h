@@ -30,6 +30,11 @@ struct TileBox {
 };
 TileBox boxOfTiles(const TileInfo* info, int32_t count);
 
+// Whether each of the tiles that spread says lie in the store is found by
+// its coordinates: where its record's slot says, and, in the hash, with no
+// empty slot on the probe before it. For the tests and the fuzzer.
+bool everyTileIsFound(const StepStore& store, const TileSpread& spread);
+
 class TileMap {
   public:
     explicit TileMap(StepStore& store) : store_(store) { refresh(); }
@@ -110,6 +115,7 @@ class TileMap {
     void switchToHash();
     int32_t hashAdd(int32_t tx, int32_t ty);
     void placeInHash(int32_t tile);
+    void hashErase(int32_t slot);
 
     StepStore& store_;
 };

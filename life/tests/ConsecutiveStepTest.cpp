@@ -733,3 +733,30 @@ TEST(ConwayLGRoadStore, OnlyTheTilesRoundAChangeAreVisited) {
         }
     }
 }
+
+// A world spread too wide for the grid, whose tiles are found through the
+// hash: a row of gliders, each in a tile of its own, flies across tiles,
+// which are made before them and dropped behind them, over and over, among
+// still blocks whose tiles share the hash's runs. Every generation is the
+// designed one, and every tile kept is still found by its coordinates.
+TEST(ConwayLGRoadStore, TilesDroppedFromTheHashLeaveTheRestFound) {
+    Cells start = blockField(-200, -200, 12);
+    // Far enough away that the hash holds the tiles.
+    start.insert(start.end(), {{kMin + 10, kMin + 10},
+                               {kMin + 11, kMin + 10},
+                               {kMin + 10, kMin + 11},
+                               {kMin + 11, kMin + 11}});
+    for (int i = 0; i < 24; ++i) {
+        const int32_t gx = 100 + 70 * i, gy = 100 + 13 * (i % 5);
+        start.insert(
+            start.end(),
+            {{gx + 1, gy}, {gx + 2, gy + 1}, {gx, gy + 2}, {gx + 1, gy + 2}, {gx + 2, gy + 2}});
+    }
+    World world(start), oracle(start);
+    for (int g = 1; g <= 260; ++g) {
+        ConwayLG_step(&world);
+        ConwayLG_oracleStep(&oracle);
+        ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
+        ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+    }
+}
