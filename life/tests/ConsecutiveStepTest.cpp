@@ -652,8 +652,9 @@ void removeCells(World& world, World& oracle, const Cells& cells) {
 // the list after each step and each edit, and a block far from every change
 // keeps its very cells.
 TEST(ConwayLGRoadStore, OnlyTheTilesRoundAChangeAreVisited) {
-    for (const auto& [x0, y0] :
-         {std::pair<int32_t, int32_t>{-300, -260}, {kMax - 700, kMin + 30}}) {
+    for (const auto& corner : {std::pair<int32_t, int32_t>{-300, -260}, {kMax - 700, kMin + 30}}) {
+        // Copied: a lambda below takes them.
+        const int32_t x0 = corner.first, y0 = corner.second;
         Cells start = blockField(x0, y0, 16);
         // A blinker in the field, in place of a block.
         const int32_t bx = x0 + 16 * 5, by = y0 + 16 * 9;
