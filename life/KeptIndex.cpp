@@ -9,7 +9,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -81,13 +83,33 @@ void forgetKept(StepStore& store) {
 
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
                const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet) {
-    if (map.dropEmptyTiles())
+    ScratchVector<int32_t>& counted = store.counted;
+    if (map.dropEmptyTiles(counted.data(), counted.size()))
         map.tightenGrid();
+    // The tiles counted that changed are the next step's active ones. Every
+    // tile counted is found at one of the numbers counted held (a tile
+    // dropped gave its number to the last tile), and no other tile was
+    // active; the table is filtered in place, so nothing here can fail.
+    std::size_t changed = 0;
+    for (const int32_t t : counted) {
+        if (t >= map.count)
+            continue;
+        TileInfo& info = map.info[t];
+        info.counted = false;
+        info.active = info.changed != 0;
+        if (info.active)
+            counted[changed++] = t;
+    }
+    counted.resize(changed);
+    store.active.swap(counted);
+    counted.clear();
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
     kept.bounds = bounds;
     kept.spread = map.spread();
-    store.endOnTiles(world, {count, cellsSpan(map), quiet});
+    // A quiet world's spread is not asked for (PlaneRoad.cpp), and is not
+    // worked out: that would visit every tile.
+    store.endOnTiles(world, {count, quiet ? 0.0 : cellsSpan(map), quiet});
     // No larger than it needs: a world that has shrunk from a large one
     // gives memory back.
     const auto used = static_cast<std::size_t>(map.count);
@@ -119,6 +141,18 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
             return;
         }
         TileInfo& info = map.info[t];
+        if (!info.active) {
+            // Room for one more is made first: without it the tiles are let
+            // go, and the edit goes on without them.
+            try {
+                store.active.push_back(t);
+            } catch (const std::bad_alloc&) {
+                forgetKept(store);
+                store.listChanged(world);
+                return;
+            }
+            info.active = true;
+        }
         TileRow& live = map.tiles[t].row[y & kTileMask].live;
         const TileRow row = TileRow{1} << (y & kTileMask);
         live &= ~bit;
@@ -206,13 +240,59 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
     }
     if (cells + kept->loose != length)
         return false;
-    // The loose cells at the front, then the stretches.
-    bool all = true;
-    uint64_t at = 0;
-    walkList(world->head, [&](const ConwayLGCell_t* c) {
-        all &= (at++ < kept->loose) != (inStretches.count(c) == 1);
-    });
-    return all;
+    if (!everyTileIsFound(store, kept->spread))
+        return false;
+    // The active tiles: each once, with its mark; every tile that names a
+    // changed row, or lost a cell to an edit, among them; none marked as
+    // counted, and none with rows to count.
+    const auto tileCount = static_cast<std::size_t>(kept->spread.count);
+    std::vector<bool> listed(tileCount);
+    if (!store.counted.empty())
+        return false;
+    for (const int32_t a : store.active) {
+        if (a < 0 || static_cast<std::size_t>(a) >= tileCount || listed[a] || !store.info[a].active)
+            return false;
+        listed[a] = true;
+    }
+    for (std::size_t t = 0; t < tileCount; ++t) {
+        const TileInfo& info = store.info[t];
+        if (info.active != listed[t] || info.counted || info.need != 0)
+            return false;
+        if ((info.changed | info.changedLeft | info.changedRight) != 0 && !info.active)
+            return false;
+    }
+    // The stretches' order: from the first tile along after to the last,
+    // each ordered tile once, linked both ways; every tile that holds cells
+    // in it, and an empty one only where an edit emptied it (an active
+    // tile). The list after its loose cells is the stretches in that order.
+    std::vector<const TileInfo*> stretches;
+    std::vector<bool> seen(tileCount);
+    int32_t previousTile = kNoTile;
+    for (int32_t t = kept->spread.firstStretch; t != kNoTile; t = store.info[t].after) {
+        if (t < 0 || static_cast<std::size_t>(t) >= tileCount || seen[t])
+            return false;
+        const TileInfo& info = store.info[t];
+        if (!info.ordered || info.before != previousTile || (info.cells == 0 && !info.active))
+            return false;
+        seen[t] = true;
+        if (info.cells > 0)
+            stretches.push_back(&info);
+        previousTile = t;
+    }
+    if (previousTile != kept->spread.lastStretch)
+        return false;
+    for (std::size_t t = 0; t < tileCount; ++t)
+        if (store.info[t].ordered != seen[t] || (store.info[t].cells > 0 && !seen[t]))
+            return false;
+    const ConwayLGCell_t* c = world->head;
+    for (uint64_t i = 0; i < kept->loose; ++i)
+        c = c->next;
+    for (const TileInfo* stretch : stretches) {
+        if (c != stretch->first)
+            return false;
+        c = stretch->last->next;
+    }
+    return c == nullptr;
 }
 
 } // namespace engine

@@ -49,9 +49,13 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
 // kept; for tiles, after the loose cells at its front, each tile's stretch
 // runs from its first cell along next to its last through exactly the cells
 // its live words hold, once each, its last cell's next is the link its
-// record knows, if any, every next word is zero, and the stretches together
-// are the rest of the list. A walk of the list and of
-// the tiles, for the tests and the fuzzer.
+// record knows, if any, every next word is zero, and the stretches, in the
+// order the records link them (TileInfo::before, after), are the rest of
+// the list; every tile is found by its coordinates (everyTileIsFound); the
+// active tiles (StepStore::active) are listed once each and marked, and
+// take in every tile that names a changed row; no tile is marked as
+// counted, and the list of tiles to count is empty. A walk of the list and
+// of the tiles, for the tests and the fuzzer.
 bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world);
 
 } // namespace engine

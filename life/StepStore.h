@@ -4,6 +4,9 @@
 //   tiles, info   the tiles and their records (TileLayout.h), numbered from 0
 //   grid, hash    tile numbers by tile coordinates (TileMap.h)
 //   planes        a dense world of range 1 as flat bit planes (PlaneBox.h)
+//   active        the kept tiles that changed in the last step or an edit
+//                 since, which the next step looks round (TileRoad.h)
+//   counted       a step's tiles to count, empty between steps
 //   kept          what the last step left for the next step of the same
 //                 world (KeptIndex.h): its list's ends, and how its tiles or
 //                 its planes are laid out in the arrays above
@@ -54,6 +57,14 @@ class StepStore {
     ScratchVector<int32_t> grid;
     ScratchVector<int32_t> hash;
     ScratchBlock<uint64_t> planes;
+    // While the tiles are kept: the tiles the last step changed, or an edit
+    // since has, each once and with its record's active set; no other
+    // tile's record names a changed row. The next step counts only round
+    // them.
+    ScratchVector<int32_t> active;
+    // A step's tiles to count, each once and with its record's counted set,
+    // until the step keeps the tiles; empty between steps.
+    ScratchVector<int32_t> counted;
 
     // The index a step leaves behind: the tiles hold the generation it made,
     // as live words (next words zero), with each tile's rows and slot; or,
@@ -214,6 +225,8 @@ class StepStore {
         ScratchVector<TileInfo>().swap(info);
         ScratchVector<int32_t>().swap(grid);
         ScratchVector<int32_t>().swap(hash);
+        ScratchVector<int32_t>().swap(active);
+        ScratchVector<int32_t>().swap(counted);
     }
 
     // For a world on the tiles, or one that has died out: the planes, and

@@ -8,6 +8,7 @@
 #include "life/ListWalk.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -106,10 +107,12 @@ uint64_t findRows(TileMap& map, int range, bool everyRow) {
     return cells;
 }
 
-void addBorderTiles(TileMap& map, int range, bool changesKnown) {
+void addBorderTiles(TileMap& map, int range, bool changesKnown, const int32_t* around,
+                    std::size_t n) {
     const TileRow low = lowRows(range), high = highRows(range);
-    const int32_t occupied = map.count;
-    for (int32_t i = 0; i < occupied; ++i) {
+    const std::size_t occupied = around ? n : static_cast<std::size_t>(map.count);
+    for (std::size_t c = 0; c < occupied; ++c) {
+        const int32_t i = around ? around[c] : static_cast<int32_t>(c);
         const TileInfo& info = map.info[i];
         bool west, east;
         TileRow rows;

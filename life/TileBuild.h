@@ -8,6 +8,7 @@
 #include "life/TileMap.h"
 #include "life/WorldRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -29,6 +30,9 @@ uint64_t findRows(TileMap& map, int range, bool everyRow);
 // Births can fall in a tile with no live cell, when live cells lie within
 // range of its edge: such tiles are made. changesKnown: as countNext takes
 // it (TileCount.h); only cells the last step changed can then give birth.
-void addBorderTiles(TileMap& map, int range, bool changesKnown);
+// Only the tiles numbered in around[0 .. n) are looked at, or, where around
+// is null, every tile.
+void addBorderTiles(TileMap& map, int range, bool changesKnown, const int32_t* around,
+                    std::size_t n);
 
 } // namespace engine

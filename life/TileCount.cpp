@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 // The classic rule on two rows at a time (WordPairs.h), where the processor
@@ -62,9 +63,11 @@ static_assert(bitsFor(2 * kMaxTileRange + 1) <= kMaxSlices / 2 &&
 // rows counted (RowTally.h).
 template <class Tally> class TileCounter {
   public:
-    TileCounter(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown)
-        : map_(map), range_(range), bounds_(bounds), classic_(isClassic(range, bounds)),
-          changesKnown_(changesKnown), nearLeft_(lowRows(range)), nearRight_(highRows(range)) {}
+    TileCounter(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
+                const int32_t* tiles, std::size_t n)
+        : map_(map), tiles_(tiles), n_(n), range_(range), bounds_(bounds),
+          classic_(isClassic(range, bounds)), changesKnown_(changesKnown),
+          nearLeft_(lowRows(range)), nearRight_(highRows(range)) {}
 
     // The change in the number of cells.
     int64_t run();
@@ -100,6 +103,8 @@ template <class Tally> class TileCounter {
     }
 
     TileMap& map_;
+    const int32_t* const tiles_; // the tiles to count
+    const std::size_t n_;
     const int range_;
     const RuleBounds bounds_;
     const bool classic_;
@@ -113,13 +118,14 @@ template <class Tally> int64_t TileCounter<Tally>::run() {
     // Every tile's rows to count first: they follow from what the last step
     // changed, which the counts then overwrite.
     if (range_ == 1) {
-        for (int32_t t = 0; t < map_.count; ++t)
-            map_.info[t].need = neededRows<1>(map_.info[t]);
+        for (std::size_t c = 0; c < n_; ++c)
+            map_.info[tiles_[c]].need = neededRows<1>(map_.info[tiles_[c]]);
     } else {
-        for (int32_t t = 0; t < map_.count; ++t)
-            map_.info[t].need = neededRows<0>(map_.info[t]);
+        for (std::size_t c = 0; c < n_; ++c)
+            map_.info[tiles_[c]].need = neededRows<0>(map_.info[tiles_[c]]);
     }
-    for (int32_t t = 0; t < map_.count; ++t) {
+    for (std::size_t c = 0; c < n_; ++c) {
+        const int32_t t = tiles_[c];
         TileInfo& info = map_.info[t];
         const TileRow need = info.need;
         changed_ = changedLeft_ = changedRight_ = 0;
@@ -381,15 +387,16 @@ void TileCounter<Tally>::nextBitSliced(int32_t t, TileRow need) {
 // processor with POPCNT, and again for one that has AVX as well: the pair
 // count's SSE2 instructions then take their three-operand forms, and the
 // copies of registers between them go.
-[[gnu::target("popcnt"), gnu::flatten]] int64_t countWithPopcnt(TileMap& map, int range,
-                                                                 const RuleBounds& bounds,
-                                                                 bool changesKnown) {
-    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
+[[gnu::target("popcnt"), gnu::flatten]] int64_t
+countWithPopcnt(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
+                const int32_t* tiles, std::size_t n) {
+    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown, tiles, n).run();
 }
 
 [[gnu::target("popcnt,avx"), gnu::flatten]] int64_t
-countWithAvx(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown) {
-    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown).run();
+countWithAvx(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
+             const int32_t* tiles, std::size_t n) {
+    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown, tiles, n).run();
 }
 #endif
 
@@ -402,7 +409,7 @@ void useCountForm(CountForm form) {
 }
 
 uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
-                   uint64_t count) {
+                   uint64_t count, const int32_t* tiles, std::size_t n) {
 #if MAROVINE_POPCNT_AT_RUN_TIME
     static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
     static const bool hasAvx = hasPopcnt && __builtin_cpu_supports("avx");
@@ -411,13 +418,14 @@ uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool chang
     const bool popcnt = hasPopcnt && f != CountForm::baseline;
     if (avx)
         return static_cast<uint64_t>(static_cast<int64_t>(count) +
-                                     countWithAvx(map, range, bounds, changesKnown));
+                                     countWithAvx(map, range, bounds, changesKnown, tiles, n));
     if (popcnt)
         return static_cast<uint64_t>(static_cast<int64_t>(count) +
-                                     countWithPopcnt(map, range, bounds, changesKnown));
+                                     countWithPopcnt(map, range, bounds, changesKnown, tiles, n));
 #endif
-    return static_cast<uint64_t>(static_cast<int64_t>(count) +
-                                 TileCounter<PairTally<false>>(map, range, bounds, changesKnown).run());
+    return static_cast<uint64_t>(
+        static_cast<int64_t>(count) +
+        TileCounter<PairTally<false>>(map, range, bounds, changesKnown, tiles, n).run());
 }
 
 } // namespace engine

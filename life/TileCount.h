@@ -18,6 +18,7 @@
 #include "life/RuleBounds.h"
 #include "life/TileMap.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -40,8 +41,11 @@ inline constexpr CountFormName kCountFormNames[] = {
 };
 void useCountForm(CountForm form);
 
-// count: the cells the tiles hold. Answers the next generation's.
+// count: the cells the tiles hold. Only the tiles numbered in tiles[0 .. n)
+// are counted, each once: every other tile must have no row within range of
+// a change (with changesKnown, no tile around it changed; without, it and
+// the tiles around hold no cell). Answers the next generation's cells.
 uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
-                   uint64_t count);
+                   uint64_t count, const int32_t* tiles, std::size_t n);
 
 } // namespace engine

@@ -4,13 +4,15 @@
 //   Tile (1 KiB)      row[y].live  bit x is the cell (x, y) of the tile
 //                     row[y].next  bit x is the cell (x, y) in the next
 //                                  generation, in the rows it was worked out
-//   TileInfo (144 B)  tile coordinates, which rows and columns hold a cell
+//   TileInfo (160 B)  tile coordinates, which rows and columns hold a cell
 //                     (and which rows near the left and right edges), which
 //                     rows of next were worked out, which rows the last step
 //                     changed (and near the edges), the tile numbers of the
 //                     eight tiles around it, where the grid or the hash
-//                     holds the tile's number, and where the tile's cells
-//                     lie in the list
+//                     holds the tile's number, where the tile's cells lie
+//                     in the list and which tiles' stretches come before
+//                     and after, and whether the tile is active or to be
+//                     counted
 //
 // (The sizes are those of the 64-bit row word.) A tile row is one machine
 // word, TileRow, and the tile is as many rows high as the word has bits: its
@@ -93,9 +95,20 @@ struct TileInfo {
     // Whether linkedTo is what the stretch's last cell's next holds: the
     // step then links the stretches without reading a cell of a still tile.
     bool linkKnown;
+    // In the store's active tiles (StepStore::active), and in this step's
+    // tiles to count (StepStore::counted).
+    bool active;
+    bool counted;
     ConwayLGCell_t* first;
     ConwayLGCell_t* last;
     ConwayLGCell_t* linkedTo;
+    // The stretches' order in the list while the store keeps the tiles: the
+    // tiles of the stretches before and after this one (kNoTile at either
+    // end), and whether this tile is in that order at all. A tile is in it
+    // while it holds cells, and a tile an edit has emptied stays in it until
+    // the next step.
+    int32_t before, after;
+    bool ordered;
 };
 
 // How a step's tiles lie in the store: how many, and the grid's box (gridW 0
@@ -105,6 +118,8 @@ struct TileSpread {
     int32_t gridX = 0, gridY = 0;
     uint32_t gridW = 0, gridH = 0;
     bool hashed = false;
+    // The first and the last tile of the stretches' order (TileInfo::before).
+    int32_t firstStretch = kNoTile, lastStretch = kNoTile;
 };
 
 // Every row of a tile as a set, or every column of a row.

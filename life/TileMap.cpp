@@ -35,6 +35,32 @@ TileBox boxOfTiles(const TileInfo* info, int32_t count) {
     return box;
 }
 
+bool everyTileIsFound(const StepStore& store, const TileSpread& spread) {
+    for (int32_t t = 0; t < spread.count; ++t) {
+        const TileInfo& info = store.info[static_cast<std::size_t>(t)];
+        if (!spread.hashed) {
+            const int64_t gx = int64_t{info.tx} - spread.gridX,
+                          gy = int64_t{info.ty} - spread.gridY;
+            if (gx < 0 || gy < 0 || gx >= spread.gridW || gy >= spread.gridH ||
+                info.slot != gy * spread.gridW + gx ||
+                store.grid[static_cast<std::size_t>(info.slot)] != t)
+                return false;
+            continue;
+        }
+        const ScratchVector<int32_t>& hash = store.hash;
+        const std::size_t mask = hash.size() - 1;
+        std::size_t s = hashOf(info.tx, info.ty) & mask;
+        while (hash[s] != t) {
+            if (hash[s] == kNoTile)
+                return false;
+            s = (s + 1) & mask;
+        }
+        if (static_cast<int32_t>(s) != info.slot)
+            return false;
+    }
+    return true;
+}
+
 int32_t TileMap::hashFind(int32_t tx, int32_t ty) const {
     if (tx < kTileMin || tx > kTileMax || ty < kTileMin || ty > kTileMax)
         return kNoTile;
@@ -71,6 +97,10 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.gained = false;
     record.linkKnown = false;
     record.linkedTo = nullptr;
+    record.active = false;
+    record.counted = false;
+    record.before = record.after = kNoTile;
+    record.ordered = false;
     // The tile and the tiles around it learn of each other.
     for (int k = 0; k < 9; ++k) {
         const int64_t nx = int64_t{tx} + k % 3 - 1, ny = int64_t{ty} + k / 3 - 1;
@@ -219,19 +249,25 @@ int32_t TileMap::hashAdd(int32_t tx, int32_t ty) {
 
 // So that a pattern that travels does not drag its past along. A tile that
 // has just emptied stays one step more: what changed in it decides which
-// rows of the tiles around are counted next.
-bool TileMap::dropEmptyTiles() {
+// rows of the tiles around are counted next. A tile that moves takes the
+// dropped tile's number, which is one of the candidates, so every candidate
+// left is still found among them.
+bool TileMap::dropEmptyTiles(const int32_t* candidates, std::size_t n) {
     int32_t* held = slots();
     const int32_t before = count;
-    for (int32_t i = 0; i < count;) {
-        if (info[i].rows | info[i].changed) {
-            ++i;
-            continue;
-        }
-        relinkAround(i, kNoTile);
-        held[info[i].slot] = kNoTile;
-        const int32_t last = --count;
-        if (i != last) {
+    for (std::size_t c = 0; c < n; ++c) {
+        const int32_t i = candidates[c];
+        while (i < count && !(info[i].rows | info[i].changed)) {
+            relinkAround(i, kNoTile);
+            if (info[i].ordered)
+                unorder(i);
+            if (hashed)
+                hashErase(info[i].slot);
+            else
+                held[info[i].slot] = kNoTile;
+            const int32_t last = --count;
+            if (i == last)
+                break;
             for (TileRow rows = info[last].rows; rows; rows &= rows - 1) {
                 const int y = std::countr_zero(rows);
                 tiles[i].row[y] = tiles[last].row[y];
@@ -240,17 +276,62 @@ bool TileMap::dropEmptyTiles() {
             info[i] = info[last];
             relinkAround(i, i);
             held[info[i].slot] = i;
+            if (info[i].ordered) {
+                TileInfo& moved = info[i];
+                (moved.before == kNoTile ? firstStretch : info[moved.before].after) = i;
+                (moved.after == kNoTile ? lastStretch : info[moved.after].before) = i;
+            }
         }
     }
-    // An emptied slot would cut short the probes that passed it: the hash
-    // is filled anew.
-    if (hashed && count != before) {
-        for (int32_t i = 0; i < count; ++i)
-            held[info[i].slot] = kNoTile;
-        for (int32_t i = 0; i < count; ++i)
-            placeInHash(i);
-    }
     return count != before;
+}
+
+// An emptied slot would cut short the probes that passed it: each tile
+// after it in the run, up to the next empty slot, that may sit nearer its
+// own home slot moves back into the gap, so no probe is cut short and no
+// other tile is placed again.
+void TileMap::hashErase(int32_t slot) {
+    ScratchVector<int32_t>& hash = store_.hash;
+    const std::size_t mask = hash.size() - 1;
+    auto gap = static_cast<std::size_t>(slot);
+    hash[gap] = kNoTile;
+    for (std::size_t j = (gap + 1) & mask; hash[j] != kNoTile; j = (j + 1) & mask) {
+        const int32_t t = hash[j];
+        const std::size_t home = hashOf(info[t].tx, info[t].ty) & mask;
+        // The tile stays where its home lies cyclically in (gap, j].
+        if (((j - home) & mask) < ((j - gap) & mask))
+            continue;
+        hash[gap] = t;
+        info[t].slot = static_cast<int32_t>(gap);
+        hash[j] = kNoTile;
+        gap = j;
+    }
+}
+
+void TileMap::orderStretches() {
+    firstStretch = lastStretch = kNoTile;
+    for (int32_t t = 0; t < count; ++t) {
+        info[t].ordered = false;
+        if (info[t].cells > 0)
+            orderLast(t);
+    }
+}
+
+void TileMap::unorder(int32_t t) {
+    TileInfo& record = info[t];
+    (record.before == kNoTile ? firstStretch : info[record.before].after) = record.after;
+    (record.after == kNoTile ? lastStretch : info[record.after].before) = record.before;
+    record.before = record.after = kNoTile;
+    record.ordered = false;
+}
+
+void TileMap::orderLast(int32_t t) {
+    TileInfo& record = info[t];
+    record.before = lastStretch;
+    record.after = kNoTile;
+    record.ordered = true;
+    (lastStretch == kNoTile ? firstStretch : info[lastStretch].after) = t;
+    lastStretch = t;
 }
 
 void TileMap::relinkAround(int32_t i, int32_t as) {

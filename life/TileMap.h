@@ -19,6 +19,7 @@
 #include "life/StepStore.h"
 #include "life/TileLayout.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -28,6 +29,11 @@ struct TileBox {
     int64_t x0, x1, y0, y1;
 };
 TileBox boxOfTiles(const TileInfo* info, int32_t count);
+
+// Whether each of the tiles that spread says lie in the store is found by
+// its coordinates: where its record's slot says, and, in the hash, with no
+// empty slot on the probe before it. For the tests and the fuzzer.
+bool everyTileIsFound(const StepStore& store, const TileSpread& spread);
 
 class TileMap {
   public:
@@ -42,6 +48,7 @@ class TileMap {
     int32_t gridX = 0, gridY = 0;
     uint32_t gridW = 0, gridH = 0;
     bool hashed = false;
+    int32_t firstStretch = kNoTile, lastStretch = kNoTile;
 
     void refresh() {
         tiles = store_.tiles.data();
@@ -63,15 +70,19 @@ class TileMap {
     int32_t tileAt(int32_t tx, int32_t ty);
 
     // Tiles that hold no cell and were not changed by the last step go, the
-    // last tile taking the place of each. Answers whether any went.
-    bool dropEmptyTiles();
+    // last tile taking the place of each. Only the tiles numbered in
+    // candidates[0 .. n) can be such; every tile that moves takes the number
+    // of one of them. Answers whether any went.
+    bool dropEmptyTiles(const int32_t* candidates, std::size_t n);
 
     // A grid that grew for cells long gone is laid out again over the tiles
     // there are; without the memory it stays as it is. Worth looking at
     // only once tiles have gone.
     void tightenGrid() noexcept;
 
-    TileSpread spread() const { return {count, gridX, gridY, gridW, gridH, hashed}; }
+    TileSpread spread() const {
+        return {count, gridX, gridY, gridW, gridH, hashed, firstStretch, lastStretch};
+    }
     void spreadAs(const TileSpread& s) {
         count = s.count;
         gridX = s.gridX;
@@ -79,7 +90,18 @@ class TileMap {
         gridW = s.gridW;
         gridH = s.gridH;
         hashed = s.hashed;
+        firstStretch = s.firstStretch;
+        lastStretch = s.lastStretch;
     }
+
+    // The stretches' order laid out afresh: every tile that holds cells, in
+    // the order of the tiles' numbers, as a write of the whole list puts
+    // them.
+    void orderStretches();
+
+    // Tile t leaves the stretches' order, or joins it at the end.
+    void unorder(int32_t t);
+    void orderLast(int32_t t);
 
     // The slots of the grid or the hash, whichever is in use.
     int32_t* slots() { return hashed ? store_.hash.data() : grid; }
@@ -93,6 +115,7 @@ class TileMap {
     void switchToHash();
     int32_t hashAdd(int32_t tx, int32_t ty);
     void placeInHash(int32_t tile);
+    void hashErase(int32_t slot);
 
     StepStore& store_;
 };

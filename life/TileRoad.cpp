@@ -144,6 +144,10 @@ bool TileRoad::placeLoose(const ConwayLG_t* world, uint64_t loose) {
         info.changedLeft |= bit & nearLeft ? row : 0;
         info.changedRight |= bit & nearRight ? row : 0;
         info.gained = true;
+        if (!info.active) {
+            store_.active.push_back(t);
+            map_.info[t].active = true;
+        }
     }
     return true;
 }
@@ -188,15 +192,40 @@ Built TileRoad::build(ConwayLG_t* world) {
         count_ = ends.count;
         tail_ = ends.tail;
     }
-    addBorderTiles(map_, range_, changesKnown);
-    nextCount_ = countNext(map_, range_, bounds_, changesKnown, count_);
+    // Where the changes are known, only the tiles round those that changed
+    // are looked at; a still tile costs nothing.
+    ScratchVector<int32_t>& counted = store_.counted;
+    counted.clear();
+    if (changesKnown) {
+        const ScratchVector<int32_t>& active = store_.active;
+        addBorderTiles(map_, range_, true, active.data(), active.size());
+        counted.reserve(9 * active.size());
+        for (const int32_t a : active) {
+            for (int k = 0; k < 9; ++k) {
+                const int32_t n = map_.info[a].around[k];
+                if (n != kNoTile && !map_.info[n].counted) {
+                    map_.info[n].counted = true;
+                    counted.push_back(n);
+                }
+            }
+        }
+    } else {
+        addBorderTiles(map_, range_, false, nullptr, 0);
+        counted.resize(static_cast<std::size_t>(map_.count));
+        for (int32_t t = 0; t < map_.count; ++t) {
+            counted[static_cast<std::size_t>(t)] = t;
+            map_.info[t].counted = true;
+        }
+    }
+    nextCount_ =
+        countNext(map_, range_, bounds_, changesKnown, count_, counted.data(), counted.size());
     // Splicing pays where most of the list lies in tiles that stayed as
     // they were; a world changing everywhere, as a soup full of blinkers
     // is, is written faster whole, cell after cell down its runs. (A tile
     // built from the list knows its cells only once it is written: then
     // the rows count them.)
     uint64_t inChanged = 0;
-    for (int32_t t = 0; t < map_.count; ++t) {
+    for (const int32_t t : counted) {
         const TileInfo& info = map_.info[t];
         if (info.changed || info.gained)
             inChanged += splices_ ? info.cells : rowCells(map_.tiles[t], info.rows);
@@ -207,14 +236,16 @@ Built TileRoad::build(ConwayLG_t* world) {
 }
 
 void TileRoad::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
+    map_.orderStretches();
     keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_);
 }
 
 void TileRoad::splice(ConwayLG_t* world) {
     // The cells first: nothing has changed yet if they cannot be had.
     // The loose cells at the front of the list are spares too.
+    const ScratchVector<int32_t>& counted = store_.counted;
     uint64_t growth = 0;
-    for (int32_t t = 0; t < map_.count; ++t)
+    for (const int32_t t : counted)
         if (map_.info[t].changed || map_.info[t].gained)
             growth += growthOf(map_.tiles[t], map_.info[t]);
     ConwayLGCell_t* spare = nullptr;
@@ -235,41 +266,53 @@ void TileRoad::splice(ConwayLG_t* world) {
         spare = world->head;
         world->head = stretches;
     }
-    // Each stretch follows the one before; a link is written only where it
-    // changes, and read from the records, so a still tile's cells are not
-    // touched at all.
-    TileInfo* before = nullptr; // the last tile linked that holds cells
-    auto linkTo = [&](ConwayLGCell_t* first) {
-        if (!before) {
-            world->head = first;
-        } else if (before->linkKnown ? before->linkedTo != first : before->last->next != first) {
-            before->last->next = first;
-            before->linkedTo = first;
-            before->linkKnown = true;
-        } else {
-            before->linkedTo = first;
-            before->linkKnown = true;
-        }
-    };
-    ConwayLGCell_t* tail = nullptr;
-    for (int32_t t = 0; t < map_.count; ++t) {
+    for (const int32_t t : counted) {
         Tile& tile = map_.tiles[t];
         TileInfo& info = map_.info[t];
         if (info.changed || info.gained) {
             spare = rewriteStretch(tile, info, spare);
         } else {
             // Rows counted and found as they were: their next words go.
-            for (TileRow counted = info.need & info.rows; counted; counted &= counted - 1)
-                tile.row[std::countr_zero(counted)].next = 0;
+            for (TileRow rows = info.need & info.rows; rows; rows &= rows - 1)
+                tile.row[std::countr_zero(rows)].next = 0;
         }
         info.need = 0;
-        if (info.cells > 0) {
-            linkTo(info.first);
-            before = &info;
-            tail = info.last;
+    }
+    // The stretches keep their order in the list but for the tiles counted:
+    // a tile that came to hold cells joins at the end, one that holds none
+    // leaves, and the stretch before each of these, and each tile counted,
+    // link on to the one after. A still tile's cells are not touched.
+    auto linkOn = [&](int32_t t) {
+        TileInfo& info = map_.info[t];
+        if (info.cells == 0)
+            return; // about to leave: the one before it is linked then
+        ConwayLGCell_t* const next = info.after == kNoTile ? nullptr : map_.info[info.after].first;
+        if (info.last->next != next)
+            info.last->next = next;
+        info.linkedTo = next;
+        info.linkKnown = true;
+    };
+    for (const int32_t t : counted)
+        if (!map_.info[t].ordered && map_.info[t].cells > 0)
+            map_.orderLast(t);
+    for (const int32_t t : counted) {
+        if (map_.info[t].ordered && map_.info[t].cells == 0) {
+            const int32_t before = map_.info[t].before;
+            map_.unorder(t);
+            if (before != kNoTile)
+                linkOn(before);
         }
     }
-    linkTo(nullptr);
+    for (const int32_t t : counted) {
+        if (!map_.info[t].ordered)
+            continue;
+        linkOn(t);
+        if (map_.info[t].before != kNoTile)
+            linkOn(map_.info[t].before);
+    }
+    world->head = map_.firstStretch == kNoTile ? nullptr : map_.info[map_.firstStretch].first;
+    ConwayLGCell_t* const tail =
+        map_.lastStretch == kNoTile ? nullptr : map_.info[map_.lastStretch].last;
     // Loose cells over, where tiles that gained them lost others.
     freeChain(spare);
     keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_);

@@ -15,6 +15,18 @@
 // is, cell for cell, and only a tile that changed has its stretch written
 // again, made longer or shorter. So a still life costs no count (TileCount.h
 // counts only near a change) and no write.
+//
+// Nor is a still tile visited at all. The store keeps the tiles the last
+// step changed, or an edit since has (StepStore::active); a step of the same
+// world under the same rule looks only at them and the tiles around them
+// (StepStore::counted): the border tiles, the counts, the splice, the links
+// of the stretches and the dropping of empty tiles go over those alone. The
+// records keep the stretches' order in the list (TileInfo::before, after):
+// a tile that comes to hold cells joins it at the end, one that holds none
+// leaves, and only the stretches round these are linked again. A world whose
+// tiles are nearly all still costs what its active tiles cost. A step that
+// writes the whole list (a first step, or a world changing everywhere) goes
+// over every tile, and lays the order out afresh in the tiles' numbers.
 #pragma once
 
 #include "life/CellPosition.h"

@@ -615,3 +615,152 @@ TEST(ConwayLGRoadHandOver, AQuietFieldGoesFromThePlanesToTheTiles) {
     EXPECT_TRUE(std::all_of(firstOnTiles, roads.end(),
                             [](engine::Road r) { return r == engine::Road::tiles; }));
 }
+
+namespace {
+
+// A still field of many tiles, one block every 16 cells: the steps that
+// follow splice, counting only round what changed.
+Cells blockField(int32_t x0, int32_t y0, int blocks) {
+    Cells cells;
+    for (int by = 0; by < blocks; ++by)
+        for (int bx = 0; bx < blocks; ++bx) {
+            const int32_t x = x0 + 16 * bx, y = y0 + 16 * by;
+            cells.insert(cells.end(), {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}});
+        }
+    return cells;
+}
+
+void addCells(World& world, World& oracle, const Cells& cells) {
+    for (const auto& [x, y] : cells) {
+        ConwayLG_add(&world, x, y);
+        ConwayLG_add(&oracle, x, y);
+    }
+}
+
+void removeCells(World& world, World& oracle, const Cells& cells) {
+    for (const auto& [x, y] : cells) {
+        ConwayLG_remove(&world, x, y);
+        ConwayLG_remove(&oracle, x, y);
+    }
+}
+
+} // namespace
+
+// Where only a few tiles of a wide still field change, each step counts and
+// writes only round them, and links only their stretches: a blinker, a lone
+// block emptied by edits and its tile filled again, cells added beside
+// still blocks, a blinker put down in empty space, and gliders flying out
+// into tiles of their own, which join the list's stretches at its end. Every
+// generation is the designed one, what the store keeps stands for exactly
+// the list after each step and each edit, and a block far from every change
+// keeps its very cells.
+TEST(ConwayLGRoadStore, OnlyTheTilesRoundAChangeAreVisited) {
+    for (const auto& corner : {std::pair<int32_t, int32_t>{-300, -260}, {kMax - 700, kMin + 30}}) {
+        // Copied: a lambda below takes them.
+        const int32_t x0 = corner.first, y0 = corner.second;
+        Cells start = blockField(x0, y0, 16);
+        // A blinker in the field, in place of a block.
+        const int32_t bx = x0 + 16 * 5, by = y0 + 16 * 9;
+        start.erase(std::remove_if(start.begin(), start.end(),
+                                   [&](const auto& c) {
+                                       return c.first >= bx && c.first < bx + 2 && c.second >= by &&
+                                              c.second < by + 2;
+                                   }),
+                    start.end());
+        start.insert(start.end(), {{bx, by}, {bx + 1, by}, {bx + 2, by}});
+        // A lone block a tile away from the field, below it.
+        const int32_t lx = x0 + 100, ly = y0 + 16 * 16 + 80;
+        const Cells lone{{lx, ly}, {lx + 1, ly}, {lx, ly + 1}, {lx + 1, ly + 1}};
+        start.insert(start.end(), lone.begin(), lone.end());
+        // A glider flying up and to the left, away from the field.
+        start.insert(start.end(), {{x0 - 20, y0 - 20},
+                                   {x0 - 19, y0 - 20},
+                                   {x0 - 18, y0 - 20},
+                                   {x0 - 20, y0 - 19},
+                                   {x0 - 19, y0 - 18}});
+        World world(start), oracle(start);
+        auto farBlock = [&] {
+            std::vector<const ConwayLGCell_t*> cells;
+            ConwayLG_forEach(&world, [&](const ConwayLGCell_t* c) {
+                if (c->x >= x0 + 16 * 14 && c->x < x0 + 16 * 14 + 2 && c->y >= y0 + 16 * 2 &&
+                    c->y < y0 + 16 * 2 + 2)
+                    cells.push_back(c);
+            });
+            std::sort(cells.begin(), cells.end());
+            return cells;
+        };
+        std::vector<const ConwayLGCell_t*> still;
+        for (int g = 1; g <= 200; ++g) {
+            ConwayLG_step(&world);
+            ConwayLG_oracleStep(&oracle);
+            ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
+            ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+            if (g == 10)
+                still = farBlock();
+            if (g > 10) {
+                ASSERT_EQ(farBlock(), still) << "generation " << g;
+            }
+            switch (g) {
+            case 40: // the lone block's tile emptied by edits
+                removeCells(world, oracle, lone);
+                break;
+            case 41: // and filled again, with a blinker
+                addCells(world, oracle, {{lx, ly}, {lx + 1, ly}, {lx + 2, ly}});
+                break;
+            case 60: // a cell beside a still block, which it wakes
+                addCells(world, oracle, {{x0 + 16 * 10 + 2, y0 + 16 * 10 - 1}});
+                break;
+            case 80: // a blinker in empty space, in a tile of its own
+                addCells(world, oracle,
+                         {{x0 + 600, y0 + 40}, {x0 + 601, y0 + 40}, {x0 + 602, y0 + 40}});
+                break;
+            case 100: // another glider, flying up and to the right
+                addCells(world, oracle,
+                         {{x0 + 16 * 16 + 20, y0 - 20},
+                          {x0 + 16 * 16 + 21, y0 - 20},
+                          {x0 + 16 * 16 + 22, y0 - 20},
+                          {x0 + 16 * 16 + 22, y0 - 19},
+                          {x0 + 16 * 16 + 21, y0 - 18}});
+                break;
+            case 120: // the blinker in the field taken away, cell by cell
+                for (const auto& c : cellsOf(&oracle)) {
+                    if (c.first >= bx && c.first < bx + 3 && c.second >= by - 1 &&
+                        c.second <= by + 1)
+                        removeCells(world, oracle, {c});
+                }
+                break;
+            default:
+                break;
+            }
+            ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "edit after generation " << g;
+            ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "edit after generation " << g;
+        }
+    }
+}
+
+// A world spread too wide for the grid, whose tiles are found through the
+// hash: a row of gliders, each in a tile of its own, flies across tiles,
+// which are made before them and dropped behind them, over and over, among
+// still blocks whose tiles share the hash's runs. Every generation is the
+// designed one, and every tile kept is still found by its coordinates.
+TEST(ConwayLGRoadStore, TilesDroppedFromTheHashLeaveTheRestFound) {
+    Cells start = blockField(-200, -200, 12);
+    // Far enough away that the hash holds the tiles.
+    start.insert(start.end(), {{kMin + 10, kMin + 10},
+                               {kMin + 11, kMin + 10},
+                               {kMin + 10, kMin + 11},
+                               {kMin + 11, kMin + 11}});
+    for (int i = 0; i < 24; ++i) {
+        const int32_t gx = 100 + 70 * i, gy = 100 + 13 * (i % 5);
+        start.insert(
+            start.end(),
+            {{gx + 1, gy}, {gx + 2, gy + 1}, {gx, gy + 2}, {gx + 1, gy + 2}, {gx + 2, gy + 2}});
+    }
+    World world(start), oracle(start);
+    for (int g = 1; g <= 260; ++g) {
+        ConwayLG_step(&world);
+        ConwayLG_oracleStep(&oracle);
+        ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
+        ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+    }
+}
