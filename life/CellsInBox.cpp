@@ -1,13 +1,113 @@
+// Which stretches of a list can hold the cells of a box. Where the last
+// step's tiles still stand for the world's list (StepStore::keptOf), the
+// list is laid out by them (TileRoad.h): each tile's cells are one stretch of
+// it, which the tile's record names, and the cells added since wait at the
+// front in no tile's stretch. Only the stretches of the tiles that meet the
+// box are answered, with the loose cells; any other list is answered whole.
 #include "life/CellsInBox.h"
 
-// The whole list, in one stretch: the world keeps no record of where its
-// cells lie.
-std::size_t ConwayLG_stretchesFor(const ConwayLG_t* world, int32_t x0, int32_t y0, int32_t x1,
-                                  int32_t y1, uint64_t* resume, ConwayLGStretch_t* stretches,
-                                  std::size_t room) {
-    if (x0 > x1 || y0 > y1 || !world->head || *resume != 0 || room == 0)
+#include "life/StepStore.h"
+#include "life/TileLayout.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+using engine::kTileShift;
+using engine::StepStore;
+using engine::TileInfo;
+
+std::size_t wholeList(const ConwayLG_t* world, uint64_t* resume, ConwayLGStretch_t* stretches) {
+    if (*resume != 0)
         return 0;
     *resume = 1;
     stretches[0] = {world->head, nullptr};
     return 1;
+}
+
+// The tiles a box of positions reaches, as tile coordinates, and how they
+// are gone through: the grid's slots over those tiles where they are fewer
+// than the tiles, as for a view of a large world; else every tile's record,
+// as for a view of all of it, or where the hash holds the tiles.
+class TilesMet {
+  public:
+    TilesMet(const StepStore& store, const StepStore::Kept& kept, int32_t x0, int32_t y0,
+             int32_t x1, int32_t y1)
+        : store_(store), tiles_(kept.spread.count), tx0_(x0 >> kTileShift), ty0_(y0 >> kTileShift),
+          tx1_(x1 >> kTileShift), ty1_(y1 >> kTileShift) {
+        const engine::TileSpread& s = kept.spread;
+        if (s.hashed || s.gridW == 0)
+            return;
+        // The box's tiles within the grid; none of the tiles lies outside it.
+        const int64_t gx0 = std::max<int64_t>(tx0_, s.gridX);
+        const int64_t gy0 = std::max<int64_t>(ty0_, s.gridY);
+        const int64_t gx1 = std::min<int64_t>(tx1_, int64_t{s.gridX} + s.gridW - 1);
+        const int64_t gy1 = std::min<int64_t>(ty1_, int64_t{s.gridY} + s.gridH - 1);
+        const uint64_t across = gx1 < gx0 ? 0 : static_cast<uint64_t>(gx1 - gx0 + 1);
+        const uint64_t down = gy1 < gy0 ? 0 : static_cast<uint64_t>(gy1 - gy0 + 1);
+        if (across * down > static_cast<uint64_t>(tiles_))
+            return;
+        bySlots_ = true;
+        across_ = across;
+        items_ = across * down;
+        firstSlot_ =
+            static_cast<uint64_t>(gy0 - s.gridY) * s.gridW + static_cast<uint64_t>(gx0 - s.gridX);
+        gridW_ = s.gridW;
+    }
+
+    // How many places there are to look, and the tile at the k-th of them
+    // that meets the box, or kNoTile.
+    uint64_t items() const { return bySlots_ ? items_ : static_cast<uint64_t>(tiles_); }
+    int32_t tile(uint64_t k) const {
+        if (bySlots_)
+            return store_.grid[firstSlot_ + k / across_ * gridW_ + k % across_];
+        const TileInfo& info = store_.info[k];
+        const bool meets = tx0_ <= info.tx && info.tx <= tx1_ && ty0_ <= info.ty && info.ty <= ty1_;
+        return meets ? static_cast<int32_t>(k) : engine::kNoTile;
+    }
+
+  private:
+    const StepStore& store_;
+    const int32_t tiles_;
+    const int32_t tx0_, ty0_, tx1_, ty1_;
+    bool bySlots_ = false;
+    uint64_t across_ = 0, items_ = 0, firstSlot_ = 0, gridW_ = 0;
+};
+
+} // namespace
+
+// *resume: 0 at the start, where the loose cells come first; then one more
+// than the place TilesMet looks at next.
+std::size_t ConwayLG_stretchesFor(const ConwayLG_t* world, int32_t x0, int32_t y0, int32_t x1,
+                                  int32_t y1, uint64_t* resume, ConwayLGStretch_t* stretches,
+                                  std::size_t room) {
+    if (x0 > x1 || y0 > y1 || !world->head || room == 0)
+        return 0;
+    const StepStore& store = engine::engineStore();
+    const StepStore::Kept* kept = store.keptOf(world);
+    if (!kept || kept->flat)
+        return wholeList(world, resume, stretches);
+    std::size_t n = 0;
+    uint64_t at = *resume;
+    if (at == 0) {
+        at = 1;
+        if (kept->loose > 0) {
+            const ConwayLGCell_t* stop = world->head;
+            for (uint64_t i = 0; i < kept->loose; ++i)
+                stop = stop->next;
+            stretches[n++] = {world->head, stop};
+        }
+    }
+    const TilesMet met(store, *kept, x0, y0, x1, y1);
+    for (const uint64_t places = met.items(); n < room && at - 1 < places; ++at) {
+        const int32_t t = met.tile(at - 1);
+        if (t == engine::kNoTile)
+            continue;
+        const TileInfo& info = store.info[static_cast<std::size_t>(t)];
+        if (info.cells > 0)
+            stretches[n++] = {info.first, info.last->next};
+    }
+    *resume = at;
+    return n;
 }
