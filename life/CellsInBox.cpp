@@ -1,11 +1,22 @@
-// Which stretches of a list can hold the cells of a box. Where the last
-// step's tiles still stand for the world's list (StepStore::keptOf), the
-// list is laid out by them (TileRoad.h): each tile's cells are one stretch of
-// it, which the tile's record names, and the cells added since wait at the
-// front in no tile's stretch. Only the stretches of the tiles that meet the
-// box are answered, with the loose cells; any other list is answered whole.
+// Which stretches of a list can hold the cells of a box, from what the last
+// step kept of the world's list, while it still stands for that list
+// (StepStore::keptOf):
+//
+//   tiles   the list is laid out by them (TileRoad.h): each tile's cells are
+//           one stretch of it, which the tile's record names, and the cells
+//           added since wait at the front, in no tile's stretch. Answered:
+//           the stretches of the tiles that meet the box, and those cells.
+//   planes  the list is as their step wrote it, row by row and each row
+//           from its left (PlaneRoad.h), and no edit since has kept the
+//           planes: so its cells go up in y. Where the runs of that list
+//           are kept too (StepStore::runsOf), any of its cells is found by
+//           arithmetic, and the band of the box's rows by halving. Answered:
+//           that band.
+//
+// Any other list is answered whole.
 #include "life/CellsInBox.h"
 
+#include "life/ListRuns.h"
 #include "life/StepStore.h"
 #include "life/TileLayout.h"
 
@@ -75,6 +86,64 @@ class TilesMet {
     uint64_t across_ = 0, items_ = 0, firstSlot_ = 0, gridW_ = 0;
 };
 
+// The cells of a list as its runs lay them out, by their place in the list.
+class CellsByPlace {
+  public:
+    explicit CellsByPlace(const engine::ListRuns& runs) : runs_(runs) {
+        for (int r = 0; r < runs.count; ++r)
+            cells_ += runs.run[r].length;
+    }
+
+    uint64_t cells() const { return cells_; }
+
+    // The cell at place k (below cells()): the run's top, k less its
+    // earlier runs' cells below it.
+    const ConwayLGCell_t* at(uint64_t k) const {
+        int r = 0;
+        while (k >= runs_.run[r].length)
+            k -= runs_.run[r++].length;
+        return runs_.run[r].top - k;
+    }
+
+    // The first place whose cell's y is above y, in a list whose cells go up
+    // in y; cells() where there is none.
+    uint64_t firstAbove(int64_t y) const {
+        uint64_t low = 0, high = cells_;
+        while (low < high) {
+            const uint64_t middle = low + (high - low) / 2;
+            if (at(middle)->y > y)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    }
+
+  private:
+    const engine::ListRuns& runs_;
+    uint64_t cells_ = 0;
+};
+
+// The band of the box's rows, from a list the planes wrote.
+std::size_t rowsOfPlanes(const ConwayLG_t* world, const StepStore::Kept& kept,
+                         const engine::ListRuns* runs, int32_t y0, int32_t y1, uint64_t* resume,
+                         ConwayLGStretch_t* stretches) {
+    if (!runs || runs->count <= 0)
+        return wholeList(world, resume, stretches);
+    const CellsByPlace places(*runs);
+    if (places.cells() != kept.count)
+        return wholeList(world, resume, stretches);
+    if (*resume != 0)
+        return 0;
+    *resume = 1;
+    const uint64_t first = places.firstAbove(int64_t{y0} - 1);
+    const uint64_t stop = places.firstAbove(y1);
+    if (first == stop)
+        return 0;
+    stretches[0] = {places.at(first), stop < places.cells() ? places.at(stop) : nullptr};
+    return 1;
+}
+
 } // namespace
 
 // *resume: 0 at the start, where the loose cells come first; then one more
@@ -86,8 +155,10 @@ std::size_t ConwayLG_stretchesFor(const ConwayLG_t* world, int32_t x0, int32_t y
         return 0;
     const StepStore& store = engine::engineStore();
     const StepStore::Kept* kept = store.keptOf(world);
-    if (!kept || kept->flat)
+    if (!kept)
         return wholeList(world, resume, stretches);
+    if (kept->flat)
+        return rowsOfPlanes(world, *kept, store.runsOf(world), y0, y1, resume, stretches);
     std::size_t n = 0;
     uint64_t at = *resume;
     if (at == 0) {

@@ -1,6 +1,8 @@
 // The cells in a box against a plain filter of the list, as multisets.
 #include "life/CellsInBox.h"
 #include "life/ConwayLG.h"
+#include "life/ListRuns.h"
+#include "life/StepStore.h"
 #include "life/TileLayout.h"
 #include "life/tests/WorldHelpers.h"
 
@@ -10,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -315,6 +318,8 @@ TEST(ConwayLGCellsInBox, FindsTheCellsOfSteppedWorldsAfterEveryEdit) {
         {"a glider crossing tiles among still lifes",
          joined({glider(kSide - 6, kSide - 6), blocks(-kSide, 3 * kSide, 4, 2, 40)})},
         {"a soup", soup(17, 100, 0.3, -50, -50)},
+        {"a dense field of still lifes, a glider flying off",
+         joined({blocks(-60, -45, 40, 30, 3), glider(100, 80)})},
         {"the 32-bit edges",
          joined({blocks(kMin, kMin, 2, 2, 5), blocks(kMax - 1, kMax - 1, 1, 1, 5),
                  blocks(kMin, kMax - 1, 1, 1, 5), blocks(kMax - 1, kMin, 1, 1, 5),
@@ -431,6 +436,54 @@ TEST(ConwayLGRoadCellsInBox, HandsOverOnlyTheTilesThatMeetTheBox) {
         ConwayLG_step(&w);
         EXPECT_EQ(heldFor(&w, c.box, 16).size(), cellsOfTilesMeeting(listOf(&w), c.box))
             << c.name << ", stepped again";
+    }
+}
+
+// A dense world, which the planes step, hands over the band of the box's
+// rows until an edit, and then the whole list.
+TEST(ConwayLGRoadCellsInBox, HandsOverTheRowsOfTheBoxFromAListThePlanesWrote) {
+    const Cells field = blocks(-150, -90, 100, 60, 3);
+    const Box boxes[] = {
+        {"a window's view", -21, -21, 21, 21},  {"the first row", kMin, -90, kMax, -90},
+        {"the last row", kMin, 90, kMax, 90},   {"above it", kMin, kMin, kMax, -91},
+        {"below it", kMin, 91, kMax, kMax},     {"beside it", 1000, -20, 2000, 20},
+        {"everything", kMin, kMin, kMax, kMax},
+    };
+    for (const bool churned : {false, true}) {
+        const char* const layout = churned ? "in several runs" : "in one run";
+        World w(field);
+        if (churned) {
+            // The step writes the list row by row into the cells it has, in
+            // their order. A row's first cell freed and made again lies
+            // elsewhere in memory, so the list written next jumps beside the
+            // rows' starts.
+            ConwayLG_step(&w);
+            for (int32_t y : {-60, 0, 30, 31})
+                ConwayLG_remove(&w, -150, y);
+            for (int32_t y : {-60, 0, 30, 31})
+                ConwayLG_add(&w, -150, y);
+        }
+        ConwayLG_step(&w);
+        ASSERT_EQ(cellsOf(&w), sorted(field));
+        const engine::ListRuns* runs = engine::engineStore().runsOf(&w);
+        ASSERT_TRUE(runs) << layout;
+        EXPECT_EQ(runs->count > 1, churned) << layout;
+        std::vector<Box> rows(std::begin(boxes), std::end(boxes));
+        for (int32_t y = -91; y <= 91; ++y) {
+            rows.push_back({"a row", kMin, y, kMax, y});
+            rows.push_back({"the rows from one on", kMin, y, kMax, kMax});
+        }
+        for (const Box& box : rows) {
+            std::size_t inRows = 0;
+            for (auto [x, y] : field)
+                inRows += box.y0 <= y && y <= box.y1;
+            EXPECT_EQ(heldFor(&w, box, 1).size(), inRows)
+                << layout << ", " << box.name << " from " << box.y0;
+            EXPECT_EQ(inBoxByQuery(&w, box), inBoxByFilter(field, box))
+                << layout << ", " << box.name;
+        }
+        ConwayLG_add(&w, 0, 0);
+        EXPECT_EQ(heldFor(&w, boxes[0], 16).size(), field.size() + 1) << layout << ", after an add";
     }
 }
 
