@@ -7,8 +7,8 @@
 //           added since wait at the front, in no tile's stretch. Answered:
 //           the stretches of the tiles that meet the box, and those cells.
 //   planes  the list is as their step wrote it, row by row and each row
-//           from its left (PlaneRoad.h), and no edit since has kept the
-//           planes: so its cells go up in y. Where the runs of that list
+//           from its left (PlaneRoad.h), since any edit forgets the planes:
+//           so its cells go up in y. Where the runs of that list
 //           are kept too (StepStore::runsOf), any of its cells is found by
 //           arithmetic, and the band of the box's rows by halving. Answered:
 //           that band.
