@@ -146,8 +146,9 @@ std::size_t rowsOfPlanes(const ConwayLG_t* world, const StepStore::Kept& kept,
 
 } // namespace
 
-// *resume: 0 at the start, where the loose cells come first; then one more
-// than the place TilesMet looks at next.
+// *resume: 0 at the start. For the tiles, the loose cells come first, then
+// it is one more than the place TilesMet looks at next; for the planes and
+// the whole list, 1 once their one stretch is answered.
 std::size_t ConwayLG_stretchesFor(const ConwayLG_t* world, int32_t x0, int32_t y0, int32_t x1,
                                   int32_t y1, uint64_t* resume, ConwayLGStretch_t* stretches,
                                   std::size_t room) {
