@@ -2,15 +2,15 @@
 // the redraw asks for the cells that can show.
 //
 // The query has two halves. The engine's half, which is not a template,
-// answers which stretches of the list hold the box's cells: today the whole
-// list, since nothing else knows where the cells lie; an index of where
-// cells lie may answer only the stretches it puts near the box, with no
-// caller changing. The template's half walks those stretches in the
-// caller's own loop and hands on each cell that lies in the box. The
-// stretches come back into an array of the caller's, a few at a time, so
-// that nothing of the caller's loop is seen by code the compiler cannot
-// look into, and a walk of the whole list costs little more than
-// ConwayLG_forEach. Neither half allocates or fails.
+// answers which stretches of the list hold the box's cells: where the tiles
+// the last step kept still stand for the world's list, only the stretches of
+// the tiles that meet the box and the cells added in front of them since;
+// else the whole list, since nothing else knows where the cells lie. The
+// template's half walks those stretches in the caller's own loop and hands
+// on each cell that lies in the box. The stretches come back into an array
+// of the caller's, a few at a time, so that nothing of the caller's loop is
+// seen by code the compiler cannot look into, and a walk of the whole list
+// costs little more than ConwayLG_forEach. Neither half allocates or fails.
 #pragma once
 
 #include "life/ConwayLG.h"
@@ -30,7 +30,8 @@ struct ConwayLGStretch_t {
 // call and carries where the next goes on. Together the stretches hold every
 // cell of the world with x0 <= x <= x1 and y0 <= y <= y1, none in two of
 // them; they may hold cells outside the box too. None for a box with
-// x0 > x1 or y0 > y1. The world must not change until the last call.
+// x0 > x1 or y0 > y1. Neither the world nor the engine's record of where its
+// cells lie may change until the last call: no world is edited or stepped.
 std::size_t ConwayLG_stretchesFor(const ConwayLG_t* world, int32_t x0, int32_t y0, int32_t x1,
                                   int32_t y1, uint64_t* resume, ConwayLGStretch_t* stretches,
                                   std::size_t room);

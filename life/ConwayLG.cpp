@@ -137,3 +137,7 @@ void ConwayLG_step(ConwayLG_t* world) {
 bool engine::engineKeptIndexIsExact(const ConwayLG_t* world) {
     return keptIndexIsExact(stepStore(), world);
 }
+
+const engine::StepStore& engine::engineStore() {
+    return stepStore();
+}

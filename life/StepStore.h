@@ -18,7 +18,8 @@
 //
 // One store serves the engine: ConwayLG.cpp owns it, from the first step to
 // the end of the process, and hands it down to each step's road; nothing
-// else reaches it. (A test may step through a store of its own,
+// else changes it, and only the box query (CellsInBox.cpp) reads it besides,
+// through engineStore. (A test may step through a store of its own,
 // RoadChoice.h.) The engine is used from one thread only. Kept from one step
 // to the next so that a small world's step need not ask the system for pages
 // and clear them. Who may do what to it is in StepRoad.h.
@@ -270,5 +271,9 @@ class StepStore {
     bool endedOnTiles_ = false;
     TilesSpan lastTiles_;
 };
+
+// The engine's own store (ConwayLG.cpp), to read: where the last step kept
+// a world's cells, for a reader that wants only some of them.
+const StepStore& engineStore();
 
 } // namespace engine
