@@ -37,6 +37,7 @@
 //                     is there
 //              bit 7  of an edit: one generation later than the edit
 //                     before it; the first edit comes after generation 1
+#include "life/CellsInBox.h"
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
 #include "life/RoadChoice.h"
@@ -414,6 +415,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// Whether the box query hands over, for a box between two of the list's
+// cells and for the whole plane, exactly the records a filter of the list
+// finds: the redraw's answer, which the engine gives from what its last step
+// kept, whatever edits came since.
+bool boxesAnswerAsAFilter(const ConwayLG_t* world, const std::vector<Position>& cells) {
+    auto answers = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        std::vector<Position> given, filtered;
+        ConwayLG_forEachIn(world, x0, y0, x1, y1,
+                           [&](int32_t x, int32_t y) { given.push_back({x, y}); });
+        for (const Position& p : cells)
+            if (x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1)
+                filtered.push_back(p);
+        std::sort(given.begin(), given.end());
+        std::sort(filtered.begin(), filtered.end());
+        return given == filtered;
+    };
+    if (!answers(kMin, kMin, kMax, kMax))
+        return false;
+    if (cells.empty())
+        return true;
+    const Position a = cells.front(), b = cells[cells.size() / 2];
+    return answers(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                   std::max(a.y, b.y)) &&
+           answers(a.x, a.y, a.x, a.y);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in(data, size);
     const uint8_t first = in.byte();
@@ -450,7 +477,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!engine::engineKeptIndexIsExact(&engine))
             failStep("what the step kept does not stand for the list it left", input, rule, g,
                      generations, &engine, designed[g - 1]);
+        if (!boxesAnswerAsAFilter(&engine, listOf(&engine)))
+            failStep("the cells in a box are not those of the list", input, rule, g, generations,
+                     &engine, designed[g - 1]);
         editAfter(&engine, g, input, rule);
+        if (!boxesAnswerAsAFilter(&engine, listOf(&engine)))
+            failStep("after the edits, the cells in a box are not those of the list", input, rule,
+                     g, generations, &engine, designed[g - 1]);
     }
     // Edits after the last generation stepped: their order still holds.
     for (const Edit& e : input.edits)
