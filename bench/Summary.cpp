@@ -30,8 +30,13 @@ Figures measured(const Results& results) {
             if (const auto it = results.tick.find({n, scale}); it != results.tick.end())
                 addRow(figures, "tick_" + keyOf(n) + (scale > 1 ? "_10" : "_0.3"), it->second);
     }
+    for (const auto& [world, row] : results.tickInRow)
+        addRow(figures, "tickrow_" + world.first + (world.second > 1 ? "_10" : "_0.3"), row);
     for (const LongRun& run : results.longRuns) {
         figures["ours_ms_" + run.key] = median(run.oursMs);
+        figures[run.key + "_ns"] = run.nsPerLiveCell();
+        if (run.warmUp > 0)
+            figures[run.key + "_walks"] = median(run.walks);
         if (!run.ratios.empty()) {
             figures["ql_ms_" + run.key] = median(run.quickLifeMs);
             figures[run.key + "_ql"] = median(run.ratios);
