@@ -62,9 +62,9 @@ void gollySection(Bench& bench) {
         const std::string gens =
             run.warmUp ? std::to_string(run.warmUp) + "+" + std::to_string(run.generations)
                        : std::to_string(run.generations);
-        std::printf("%-12s %9s %12.4f", run.name.c_str(), gens.c_str(), median(run.oursMs));
+        std::printf("%-12s %9s %12.4g", run.name.c_str(), gens.c_str(), median(run.oursMs));
         if (compared)
-            std::printf(" %12.4f %8.2f", median(run.quickLifeMs), median(run.ratios));
+            std::printf(" %12.4g %8.2f", median(run.quickLifeMs), median(run.ratios));
         else
             std::printf(" %12s %8s", "-", "-");
         std::printf(" %13.1f", run.nsPerLiveCell());

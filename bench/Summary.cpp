@@ -54,14 +54,14 @@ Figures measured(const Results& results) {
 void summary(const Bench& bench) {
     const Figures figures = measured(bench.results);
     std::printf("\n== Summary of the goals ==\n");
-    std::printf("%-40s %-24s %-26s %-22s\n", "", "measured", "goal", "moonshot");
+    std::printf("%-46s %-24s %-26s %-22s\n", "", "measured", "goal", "moonshot");
     for (const Goal& goal : kGoals) {
         const auto it = figures.find(std::string(goal.key));
         char value[64] = "not measured";
         if (it != figures.end())
             std::snprintf(value, sizeof value, "%.2f %.*s", it->second,
                           static_cast<int>(goal.unit.size()), goal.unit.data());
-        std::printf("%-40.*s %-24s %-26s %-22s %.*s\n", static_cast<int>(goal.what.size()),
+        std::printf("%-46.*s %-24s %-26s %-22s %.*s\n", static_cast<int>(goal.what.size()),
                     goal.what.data(), value, goalText(goal).c_str(), moonshotText(goal).c_str(),
                     it == figures.end() ? 0 : static_cast<int>(verdict(goal, it->second).size()),
                     it == figures.end() ? "" : verdict(goal, it->second).data());
