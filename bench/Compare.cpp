@@ -62,6 +62,13 @@ std::string medianText(const Column& c, std::string (*format)(double) = number) 
     return c.median ? format(*c.median) : "not measured";
 }
 
+// A world that grows from a few cells has no walks in either build: blank.
+std::string walksText(const Column& before, const Column& after) {
+    if (!before.median && !after.median)
+        return " | ";
+    return medianText(before) + " | " + medianText(after);
+}
+
 std::string verdictText(const Goal& goal, const Column& c) {
     return c.median ? std::string(verdict(goal, *c.median)) : "";
 }
@@ -178,8 +185,8 @@ std::string comparisonTables(const BuildRuns& before, const BuildRuns& after,
             << medianText(column(after.runs, k + "_ql")) << " | "
             << medianText(column(before.runs, k + "_ns"), significant) << " | "
             << medianText(column(after.runs, k + "_ns"), significant) << " | "
-            << medianText(column(before.runs, k + "_walks")) << " | "
-            << medianText(column(after.runs, k + "_walks")) << " |\n";
+            << walksText(column(before.runs, k + "_walks"), column(after.runs, k + "_walks"))
+            << " |\n";
     }
     out << "\n(before / QuickLife and after / QuickLife: the medians of each run's own ratio, "
            "itself the median over rounds of one run of ours and one of QuickLife's)\n\n";
