@@ -22,3 +22,10 @@ const Cells& Bench::soup(int cells, bool rows) {
     }
     return it->second;
 }
+
+const Cells& Bench::world(const std::string& key, const std::function<Cells()>& make) {
+    auto it = worlds_.find(key);
+    if (it == worlds_.end())
+        it = worlds_.emplace(key, make()).first;
+    return it->second;
+}

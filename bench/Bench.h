@@ -8,6 +8,7 @@
 #include "bench/Options.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,12 +23,17 @@ struct LongRun {
     std::string name; // in the tables
     std::string what; // in the sentences
     Cells cells;
-    int generations = 0;
+    // Stepped untimed first, by both: a world that was running already is
+    // timed in the steps that follow, not in the first ones, where every
+    // part of it is new to the engine.
+    int warmUp = 0;
+    int generations = 0; // timed, after the warm-up
+    int rounds = 0;
     std::size_t expectedCells = 0; // at the last generation, when known; else 0
     // ms per generation, one a round: ours, then QuickLife's right after it,
-    // and the ratio of the two.
-    std::vector<double> oursMs, quickLifeMs, ratios;
-    double meanCells = 0; // over the generations stepped, each before its step
+    // and the ratio of the two; and ours over a walk of the list timed.
+    std::vector<double> oursMs, quickLifeMs, ratios, walks;
+    double meanCells = 0; // over the generations timed, each before its step
     std::size_t cellsAfter = 0;
     // The time of a generation over that mean.
     double nsPerLiveCell() const { return 1e6 * median(oursMs) / meanCells; }
@@ -38,6 +44,8 @@ struct Results {
     std::map<int, Row> consecutive; // the same, generations 2 .. 11
     std::vector<LongRun> longRuns;  // soup(10^6), then the sparse worlds
     std::map<std::pair<int, double>, Row> tick;
+    // Ticks in a row on a world of its own, by its key and the scale.
+    std::map<std::pair<std::string, double>, Row> tickInRow;
     std::optional<double> peakBytesPerCell, settledRatio;
 };
 
@@ -59,8 +67,11 @@ class Bench {
     int repetitions(std::size_t cells) const;
     // soup(cells), or its rows in order, made once.
     const Cells& soup(int cells, bool rows = false);
+    // Any other world, made once by `make` and kept under its key.
+    const Cells& world(const std::string& key, const std::function<Cells()>& make);
 
   private:
     std::vector<std::string> problems_;
     std::map<std::pair<int, bool>, Cells> soups_;
+    std::map<std::string, Cells> worlds_;
 };

@@ -78,7 +78,9 @@ Row measureTick(Bench& bench, BenchWindow& window, const Cells& cells, double sc
         QCoreApplication::processEvents();
         row.costNs.push_back(1e9 * secondsSince(start) / static_cast<double>(stepped));
         *timedPaints += window.paints() - paintsBefore;
-        if (window.paints() == paintsBefore)
+        // In a row, a tick where nothing in view changed leaves the picture
+        // as it was and asks for no repaint.
+        if (!inARow && window.paints() == paintsBefore)
             bench.problem("no paint event reached the image during a tick of " +
                           std::to_string(cells.size()) + " cells");
         row.cellsAfter = walk(form.state.current).cells;

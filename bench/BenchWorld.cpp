@@ -34,6 +34,43 @@ Cells rowOrdered(Cells cells) {
     return cells;
 }
 
+Cells randomSquare(int side, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    Cells cells;
+    uint64_t bits = 0;
+    int left = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (left == 0) {
+                bits = rng();
+                left = 64;
+            }
+            if (bits & 1)
+                cells.emplace_back(x - side / 2, y - side / 2);
+            bits >>= 1;
+            --left;
+        }
+    }
+    return cells;
+}
+
+Cells stillField(int perSide) {
+    constexpr int kPitch = 4;
+    const int low = -perSide * kPitch / 2;
+    Cells cells;
+    cells.reserve(std::size_t{4} * static_cast<std::size_t>(perSide) * perSide + 5);
+    for (int by = 0; by < perSide; ++by)
+        for (int bx = 0; bx < perSide; ++bx)
+            for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+                cells.emplace_back(low + bx * kPitch + dx, low + by * kPitch + dy);
+    // Beyond the last block by more than a glider's reach, moving (+1, +1)
+    // every 4 generations.
+    const int start = low + perSide * kPitch + 8;
+    for (auto [dx, dy] : {std::pair{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}})
+        cells.emplace_back(start + dx, start + dy);
+    return cells;
+}
+
 Cells acorn() {
     return {{1, 0}, {3, 1}, {0, 2}, {1, 2}, {4, 2}, {5, 2}, {6, 2}};
 }

@@ -20,6 +20,16 @@ Cells soup(int count);
 // The same positions sorted by row, then column.
 Cells rowOrdered(Cells cells);
 
+// A square of side `side` centred on (0, 0), each position live with
+// probability 1/2 from the generator seeded with `seed`, in row order: the
+// random soup a user starts from, and, stepped, what it leaves behind.
+Cells randomSquare(int side, uint64_t seed);
+
+// `perSide` x `perSide` blocks, 2 dead cells between neighbours, centred on
+// (0, 0), and one glider beside the last corner, flying away from them: a
+// world where all but 5 cells stay as they are.
+Cells stillField(int perSide);
+
 // The 7-cell acorn.
 Cells acorn();
 

@@ -62,6 +62,13 @@ std::string medianText(const Column& c, std::string (*format)(double) = number) 
     return c.median ? format(*c.median) : "not measured";
 }
 
+// A world that grows from a few cells has no walks in either build: blank.
+std::string walksText(const Column& before, const Column& after) {
+    if (!before.median && !after.median)
+        return " | ";
+    return medianText(before) + " | " + medianText(after);
+}
+
 std::string verdictText(const Goal& goal, const Column& c) {
     return c.median ? std::string(verdict(goal, *c.median)) : "";
 }
@@ -160,24 +167,29 @@ std::string comparisonTables(const BuildRuns& before, const BuildRuns& after,
     // time from the runs of both, which measure the same program.
     std::vector<Figures> all = before.runs;
     all.insert(all.end(), after.runs.begin(), after.runs.end());
-    out << "\nms a generation, the medians of the runs (QuickLife's over the runs of both):\n\n";
+    out << "\nms a generation, the medians of the runs (QuickLife's over the runs of both), "
+           "with ours in ns a live cell and in walks of the list:\n\n";
     out << "| world | ours, before | ours, after | QuickLife | before / QuickLife | after / "
-           "QuickLife |\n";
-    out << "|---|---:|---:|---:|---:|---:|\n";
-    const std::pair<const char*, const char*> worlds[] = {{"soup", "soup(10^6), 10 generations"},
-                                                          {"acorn", "acorn to 5206"},
-                                                          {"gun", "p52 glider gun to 2000"},
-                                                          {"puffer", "puffer train to 1000"}};
-    for (const auto& [key, what] : worlds) {
-        const std::string k = key;
-        out << "| " << what << " | " << medianText(column(before.runs, "ours_ms_" + k), significant)
-            << " | " << medianText(column(after.runs, "ours_ms_" + k), significant) << " | "
+           "QuickLife | ns a cell, before | ns a cell, after | walks, before | walks, after |\n";
+    out << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const auto& [key, what] : kTimedWorlds) {
+        const std::string k(key);
+        const Column oursBefore = column(before.runs, "ours_ms_" + k),
+                     oursAfter = column(after.runs, "ours_ms_" + k);
+        if (!oursBefore.median && !oursAfter.median)
+            continue;
+        out << "| " << what << " | " << medianText(oursBefore, significant) << " | "
+            << medianText(oursAfter, significant) << " | "
             << medianText(column(all, "ql_ms_" + k), significant) << " | "
             << medianText(column(before.runs, k + "_ql")) << " | "
-            << medianText(column(after.runs, k + "_ql")) << " |\n";
+            << medianText(column(after.runs, k + "_ql")) << " | "
+            << medianText(column(before.runs, k + "_ns"), significant) << " | "
+            << medianText(column(after.runs, k + "_ns"), significant) << " | "
+            << walksText(column(before.runs, k + "_walks"), column(after.runs, k + "_walks"))
+            << " |\n";
     }
     out << "\n(before / QuickLife and after / QuickLife: the medians of each run's own ratio, "
-           "itself the median over rounds of one run of ours and one of QuickLife's)\n";
+           "itself the median over rounds of one run of ours and one of QuickLife's)\n\n";
 
     for (const BuildRuns* build : {&before, &after}) {
         if (build->unfinished)

@@ -1,7 +1,9 @@
 #include "bench/Golly.h"
 
 #include "bench/Process.h"
+#include "bench/Rle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,9 +38,9 @@ bool parseCount(const std::string& text, int64_t* count) {
 
 } // namespace
 
-BgollyTimes parseBgollyOutput(const std::string& output, int64_t generations) {
+BgollyTimes parseBgollyOutput(const std::string& output, int64_t to, int64_t from) {
     BgollyTimes times;
-    bool loaded = false, finished = false;
+    bool loaded = false, started = false, finished = false;
     bool atEnd = false; // the last generation line was the one asked for
     std::istringstream lines(output);
     std::string line;
@@ -54,7 +56,11 @@ BgollyTimes parseBgollyOutput(const std::string& output, int64_t generations) {
             if (count == 0 && !loaded) {
                 loaded = true;
                 times.loadedAt = seconds;
-            } else if (count == generations && loaded) {
+            }
+            if (count == from && loaded && !started) {
+                started = true;
+                times.startedAt = seconds;
+            } else if (count == to && started) {
                 finished = atEnd = true;
                 times.finishedAt = seconds;
             }
@@ -66,22 +72,37 @@ BgollyTimes parseBgollyOutput(const std::string& output, int64_t generations) {
     }
     if (!loaded)
         times.error = "no timestamp of generation 0 in bgolly's output";
+    else if (!started)
+        times.error = "bgolly's output never reached generation " + std::to_string(from);
     else if (!finished)
-        times.error = "bgolly's output never reached generation " + std::to_string(generations);
+        times.error = "bgolly's output never reached generation " + std::to_string(to);
     times.ok = times.error.empty();
     return times;
 }
 
-QuickLife::QuickLife(std::string bgolly, const Cells& cells) : bgolly_(std::move(bgolly)) {
+namespace {
+
+// A file name of the temporary directory, made for this run; empty when
+// none could be made.
+std::string temporaryFile(const char* ending) {
     std::string name =
-        (std::filesystem::temp_directory_path() / "marovine_bench_XXXXXX.lif").string();
-    const int fd = mkstemps(name.data(), 4);
+        (std::filesystem::temp_directory_path() / ("marovine_bench_XXXXXX" + std::string(ending)))
+            .string();
+    const int fd = mkstemps(name.data(), static_cast<int>(std::string(ending).size()));
     if (fd < 0)
-        return;
-    FILE* file = fdopen(fd, "w");
+        return "";
+    close(fd);
+    return name;
+}
+
+} // namespace
+
+QuickLife::QuickLife(std::string bgolly, const Cells& cells) : bgolly_(std::move(bgolly)) {
+    const std::string name = temporaryFile(".lif");
+    FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "w");
     if (!file) {
-        close(fd);
-        unlink(name.c_str());
+        if (!name.empty())
+            unlink(name.c_str());
         return;
     }
     bool written = std::fputs("#Life 1.06\n", file) >= 0;
@@ -99,15 +120,24 @@ QuickLife::~QuickLife() {
         unlink(file_.c_str());
 }
 
-std::optional<BgollyTimes> QuickLife::run(int64_t generations, bool quiet, std::string* error) {
+std::optional<BgollyTimes> QuickLife::run(int64_t generations, bool quiet, std::string* error,
+                                          int64_t warmUp, const std::string& output) {
     if (file_.empty()) {
         *error = "could not write a temporary pattern file";
         return std::nullopt;
     }
     std::vector<std::string> arguments{
-        "-a", "QuickLife", "-r", "B3/S23", "-b", "-m", std::to_string(generations)};
+        "-a", "QuickLife", "-r", "B3/S23", "-b", "-m", std::to_string(warmUp + generations)};
+    if (warmUp > 0) {
+        arguments.push_back("-i");
+        arguments.push_back(std::to_string(warmUp));
+    }
     if (quiet)
         arguments.push_back("-q");
+    if (!output.empty()) {
+        arguments.push_back("-o");
+        arguments.push_back(output);
+    }
     arguments.push_back(file_);
     const ProcessResult process = runProgram(bgolly_, arguments);
     if (!process.started) {
@@ -119,7 +149,7 @@ std::optional<BgollyTimes> QuickLife::run(int64_t generations, bool quiet, std::
             "bgolly exited with status " + std::to_string(process.exitCode) + ": " + process.output;
         return std::nullopt;
     }
-    BgollyTimes times = parseBgollyOutput(process.output, generations);
+    BgollyTimes times = parseBgollyOutput(process.output, warmUp + generations, warmUp);
     if (!times.ok) {
         *error = times.error + ":\n" + process.output;
         return std::nullopt;
@@ -127,11 +157,16 @@ std::optional<BgollyTimes> QuickLife::run(int64_t generations, bool quiet, std::
     return times;
 }
 
-std::optional<double> QuickLife::msPerGeneration(int64_t generations, std::string* error) {
-    const std::optional<BgollyTimes> times = run(generations, true, error);
+std::optional<double> QuickLife::msPerGeneration(int64_t generations, std::string* error,
+                                                 int64_t warmUp) {
+    if (warmUp > 0 && generations % warmUp != 0) {
+        *error = "the generations timed are no multiple of the warm-up";
+        return std::nullopt;
+    }
+    const std::optional<BgollyTimes> times = run(generations, true, error, warmUp);
     if (!times)
         return std::nullopt;
-    return 1e3 * (times->finishedAt - times->loadedAt) / static_cast<double>(generations);
+    return 1e3 * (times->finishedAt - times->startedAt) / static_cast<double>(generations);
 }
 
 std::optional<int64_t> QuickLife::population(int64_t generations, std::string* error) {
@@ -143,4 +178,50 @@ std::optional<int64_t> QuickLife::population(int64_t generations, std::string* e
         return std::nullopt;
     }
     return times->population;
+}
+
+std::optional<Cells> QuickLife::patternAfter(int64_t generations, std::string* error) {
+    const std::string output = temporaryFile(".rle");
+    if (output.empty()) {
+        *error = "could not make a temporary file for bgolly's pattern";
+        return std::nullopt;
+    }
+    std::optional<Cells> cells;
+    if (run(generations, true, error, 0, output)) {
+        RlePattern pattern = readRleFile(output);
+        if (pattern.ok)
+            cells = std::move(pattern.cells);
+        else
+            *error = "bgolly's pattern: " + pattern.error;
+    }
+    unlink(output.c_str());
+    return cells;
+}
+
+std::optional<Cells> advanceWithQuickLife(const std::string& bgolly, const Cells& cells,
+                                          int64_t generations, std::string* error) {
+    // Nothing sent out at the speed of light reaches it in 4 million generations.
+    constexpr int32_t kCorner = -(1 << 22);
+    const Cells block{{kCorner, kCorner},
+                      {kCorner + 1, kCorner},
+                      {kCorner, kCorner + 1},
+                      {kCorner + 1, kCorner + 1}};
+    Cells marked = cells;
+    marked.insert(marked.end(), block.begin(), block.end());
+    std::optional<Cells> after = QuickLife(bgolly, marked).patternAfter(generations, error);
+    if (!after)
+        return std::nullopt;
+    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+        const auto it = std::find(after->begin(), after->end(), std::pair<int32_t, int32_t>{x, y});
+        if (it == after->end()) {
+            *error = "the block marking the corner is not at the corner of bgolly's pattern";
+            return std::nullopt;
+        }
+        after->erase(it);
+    }
+    for (auto& [x, y] : *after) {
+        x += kCorner;
+        y += kCorner;
+    }
+    return after;
 }

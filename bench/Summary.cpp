@@ -30,8 +30,13 @@ Figures measured(const Results& results) {
             if (const auto it = results.tick.find({n, scale}); it != results.tick.end())
                 addRow(figures, "tick_" + keyOf(n) + (scale > 1 ? "_10" : "_0.3"), it->second);
     }
+    for (const auto& [world, row] : results.tickInRow)
+        addRow(figures, "tickrow_" + world.first + (world.second > 1 ? "_10" : "_0.3"), row);
     for (const LongRun& run : results.longRuns) {
         figures["ours_ms_" + run.key] = median(run.oursMs);
+        figures[run.key + "_ns"] = run.nsPerLiveCell();
+        if (run.warmUp > 0)
+            figures[run.key + "_walks"] = median(run.walks);
         if (!run.ratios.empty()) {
             figures["ql_ms_" + run.key] = median(run.quickLifeMs);
             figures[run.key + "_ql"] = median(run.ratios);
@@ -49,14 +54,14 @@ Figures measured(const Results& results) {
 void summary(const Bench& bench) {
     const Figures figures = measured(bench.results);
     std::printf("\n== Summary of the goals ==\n");
-    std::printf("%-40s %-24s %-26s %-22s\n", "", "measured", "goal", "moonshot");
+    std::printf("%-46s %-24s %-26s %-22s\n", "", "measured", "goal", "moonshot");
     for (const Goal& goal : kGoals) {
         const auto it = figures.find(std::string(goal.key));
         char value[64] = "not measured";
         if (it != figures.end())
             std::snprintf(value, sizeof value, "%.2f %.*s", it->second,
                           static_cast<int>(goal.unit.size()), goal.unit.data());
-        std::printf("%-40.*s %-24s %-26s %-22s %.*s\n", static_cast<int>(goal.what.size()),
+        std::printf("%-46.*s %-24s %-26s %-22s %.*s\n", static_cast<int>(goal.what.size()),
                     goal.what.data(), value, goalText(goal).c_str(), moonshotText(goal).c_str(),
                     it == figures.end() ? 0 : static_cast<int>(verdict(goal, it->second).size()),
                     it == figures.end() ? "" : verdict(goal, it->second).data());

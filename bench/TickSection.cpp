@@ -2,6 +2,7 @@
 // redraw alone.
 #include "bench/BenchWindow.h"
 #include "bench/Sections.h"
+#include "bench/SettledWorlds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +55,26 @@ void tickSection(Bench& bench) {
                         row.cost(), row.walks(), row.cellsAfter);
         }
     }
+    // The worlds where little changes, ten ticks in a row from each, in
+    // rounds as above.
+    const std::pair<std::string, const Cells*> settled[] = {
+        {settledKey(kSettledSoups[0], kTickedAge),
+         &settledSoup(bench, kSettledSoups[0], kTickedAge)},
+        {"field", &stillField(bench)}};
+    for (int r = 0; r < bench.repetitions(1000000); ++r)
+        for (const auto& [key, cells] : settled)
+            for (double scale : {10.0, 0.3})
+                bench.results.tickInRow[{key, scale}].add(
+                    measureTick(bench, window, *cells, scale, 10, &paints, true));
+    for (const auto& [key, cells] : settled) {
+        for (double scale : {10.0, 0.3}) {
+            const Row& row = bench.results.tickInRow.at({key, scale});
+            ticks += static_cast<int>(row.costNs.size());
+            std::printf("%9s %6.1f %12.2f %10.3f %12.1f %9.2f %12zu  (10 in a row, %d rounds)\n",
+                        key.c_str(), scale, row.walk(), row.cost() * row.cellsAfter * 1e-6,
+                        row.cost(), row.walks(), row.cellsAfter, bench.repetitions(1000000));
+        }
+    }
     for (int n : {10000, 1000000}) {
         if (!options.measures(n))
             continue;
@@ -71,7 +92,8 @@ void tickSection(Bench& bench) {
         "(drawing area %dx%d, offset (0,0), offscreen; scale 10 draws ellipses, 0.3 "
         "points; on picture: cells whose centres land on it; in a row: ten ticks from the "
         "soup, each on the generation the last one made, the medians of the ten, ms/tick at "
-        "the size of the last; redraw alone: the same without the step; every tick but those "
+        "the size of the last; soupA_4000: soup A after 4000 generations, field: the still "
+        "field; redraw alone: the same without the step; every tick but those "
         "in a row draws over the picture of the soup's next generation; %d paint events in "
         "%d timed ticks)\n",
         window.form().Image_ConwayLG->width(), window.form().Image_ConwayLG->height(), paints,

@@ -29,6 +29,36 @@ TEST(Soup, DistinctPositionsAtHalfDensityCentredAndInRandomOrder) {
     }
 }
 
+TEST(RandomSquare, HalfTheSquareLiveCentredAndFixedBySeed) {
+    const int side = 201;
+    const Cells cells = randomSquare(side, 1);
+    EXPECT_EQ(std::set(cells.begin(), cells.end()).size(), cells.size());
+    EXPECT_NEAR(static_cast<double>(cells.size()) / (side * side), 0.5, 0.02);
+    for (auto [x, y] : cells) {
+        EXPECT_GE(x, -(side / 2));
+        EXPECT_LE(x, side / 2);
+        EXPECT_GE(y, -(side / 2));
+        EXPECT_LE(y, side / 2);
+    }
+    EXPECT_EQ(randomSquare(side, 1), cells);
+    EXPECT_NE(randomSquare(side, 2), cells);
+}
+
+TEST(StillField, BlocksStayAndTheGliderFliesAway) {
+    const int perSide = 6;
+    const Cells field = stillField(perSide);
+    ASSERT_EQ(field.size(), static_cast<std::size_t>(4 * perSide * perSide + 5));
+    // After 8 generations the glider has moved by (2, 2) and nothing else.
+    Cells expected(field.begin(), field.end() - 5);
+    for (auto it = field.end() - 5; it != field.end(); ++it)
+        expected.emplace_back(it->first + 2, it->second + 2);
+    World world;
+    setList(&world.w, field);
+    for (int g = 0; g < 8; ++g)
+        ConwayLG_step(&world.w);
+    EXPECT_FALSE(multisetDifference(listOf(world.w), expected));
+}
+
 TEST(Walk, CountsEveryCellAndReadsTheirPositions) {
     World a, b;
     setList(&a.w, {{1, 2}, {3, 4}, {5, 6}});

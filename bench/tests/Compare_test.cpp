@@ -75,17 +75,22 @@ std::string rowOf(const std::string& tables, const std::string& what) {
 
 TEST(ComparisonTables, MediansOfTheRunsThatMeasuredEachFigureBesideItsGoal) {
     BuildRuns before{"old/marovine_bench", {}, 1, {{"the check process was killed", 2}}};
-    before.runs = {{{"inrow_1e6", 7.5}, {"acorn_ql", 6.0}, {"ours_ms_acorn", 0.012}},
-                   {{"inrow_1e6", 6.5}, {"acorn_ql", 5.0}, {"ours_ms_acorn", 0.010}}};
+    before.runs = {
+        {{"inrow_1e6", 7.5}, {"acorn_ql", 6.0}, {"ours_ms_acorn", 0.012}, {"acorn_ns", 12}},
+        {{"inrow_1e6", 6.5}, {"acorn_ql", 5.0}, {"ours_ms_acorn", 0.010}, {"acorn_ns", 10}}};
     BuildRuns after{"new/marovine_bench", {}, 0, {}};
-    after.runs = {{{"inrow_1e6", 2.9}, {"acorn_ql", 1.0}, {"ql_ms_acorn", 0.0020}},
+    after.runs = {{{"inrow_1e6", 2.1},
+                   {"acorn_ql", 1.0},
+                   {"ql_ms_acorn", 0.0020},
+                   {"ours_ms_field", 0.0105},
+                   {"field_walks", 0.02}},
                   {{"acorn_ql", 0.9}, {"ours_ms_acorn", 0.002}, {"ql_ms_acorn", 0.0012}},
                   {{"inrow_1e6", 1.5}, {"acorn_ql", 2.5}, {"ql_ms_acorn", 0.0016}}};
     const std::string tables = comparisonTables(before, after, "How they ran.");
     EXPECT_EQ(tables.rfind("How they ran.\n", 0), 0u);
     EXPECT_EQ(rowOf(tables, "steps in a row, 10^6 soup"),
-              "| steps in a row, 10^6 soup | 7.50, 6.50 walks | 2.90, -, 1.50 walks | 7.00 | 2.20 "
-              "| at most 3 walks | at most 2 walks | missed | met |");
+              "| steps in a row, 10^6 soup | 7.50, 6.50 walks | 2.10, -, 1.50 walks | 7.00 | 1.80 "
+              "| at most 2 walks |  | missed | met |");
     EXPECT_EQ(rowOf(tables, "acorn to 5206 / QuickLife"),
               "| acorn to 5206 / QuickLife | 6.00, 5.00 x | 1.00, 0.90, 2.50 x | 5.50 | 1.00 | "
               "within 2x | at par | missed | met, and the moonshot |");
@@ -94,7 +99,12 @@ TEST(ComparisonTables, MediansOfTheRunsThatMeasuredEachFigureBesideItsGoal) {
               "measured | at most 28 bytes/cell |  |  |  |");
     // QuickLife's time from the runs of both builds: 0.0020, 0.0012, 0.0016.
     EXPECT_EQ(rowOf(tables, "acorn to 5206"),
-              "| acorn to 5206 | 0.011 | 0.002 | 0.0016 | 5.50 | 1.00 |");
+              "| acorn to 5206 | 0.011 | 0.002 | 0.0016 | 5.50 | 1.00 | 11 | not measured |  |  |");
+    EXPECT_EQ(rowOf(tables, "still field with a glider"),
+              "| still field with a glider | not measured | 0.0105 | not measured | not measured | "
+              "not measured | not measured | not measured | not measured | 0.02 |");
+    // A world that neither build measured has no row.
+    EXPECT_EQ(rowOf(tables, "spacefiller to 1000"), "");
     EXPECT_NE(tables.find("old/marovine_bench: 1 run(s) printed no summary"), std::string::npos);
     EXPECT_NE(tables.find("old/marovine_bench, in 2 run(s): PROBLEM: the check process was killed"),
               std::string::npos);
