@@ -98,7 +98,7 @@ class TApplication : public QApplication {
 
     // The memory held back for the display, in bytes, and whether all of it
     // is held.
-    static constexpr std::size_t kDisplayReserve = std::size_t{8} << 20;
+    static constexpr std::size_t kDisplayReserve = std::size_t{16} << 20;
     static bool HoldsDisplayReserve() noexcept;
 
   private:
