@@ -2,6 +2,7 @@
 // over, and forgetting them. What the record holds is in KeptIndex.h.
 #include "life/KeptIndex.h"
 
+#include "life/CellPool.h"
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
 
@@ -23,8 +24,13 @@ namespace {
 // bytes, the grid and the spare room of the arrays, a world that has died
 // down stays under 48 bytes a cell and 2 MiB; a sparser one is built again
 // from its list at each step.
+// Two generations back are looked at where the swinging tiles hold at least
+// one cell in kSwingingShare, and else after kStepsBetweenLooks steps again.
+constexpr uint64_t kSwingingShare = 8;
+constexpr int kStepsBetweenLooks = 16;
+
 std::size_t tilesToKeep(uint64_t population) {
-    constexpr std::size_t kTileBytes = sizeof(Tile) + sizeof(TileInfo);
+    constexpr std::size_t kTileBytes = sizeof(Tile) + sizeof(TileInfo) + sizeof(TilePrev);
     return static_cast<std::size_t>((population * 16 + (std::size_t{1} << 20)) / kTileBytes);
 }
 
@@ -72,6 +78,7 @@ void forgetKept(StepStore& store) {
         store.hasKept = false;
         return;
     }
+    store.freeStashes();
     ScratchVector<int32_t>& slots = kept.spread.hashed ? store.hash : store.grid;
     for (int32_t i = 0; i < kept.spread.count; ++i) {
         for (TileRow rows = store.info[i].rows; rows; rows &= rows - 1)
@@ -81,32 +88,72 @@ void forgetKept(StepStore& store) {
     store.hasKept = false;
 }
 
+void StepStore::freeStashes() noexcept {
+    for (TileInfo& record : info) {
+        if (record.stashed) {
+            freeChain(record.stashFirst);
+            record.stashed = false;
+        }
+    }
+}
+
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
-               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet) {
+               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet,
+               int history) {
     ScratchVector<int32_t>& counted = store.counted;
     if (map.dropEmptyTiles(counted.data(), counted.size()))
         map.tightenGrid();
-    // The tiles counted that changed are the next step's active ones. Every
-    // tile counted is found at one of the numbers counted held (a tile
-    // dropped gave its number to the last tile), and no other tile was
-    // active; the table is filtered in place, so nothing here can fail.
+    // The tiles counted that changed are the next step's active ones, or
+    // swinging ones: those that turned between the last two generations and
+    // no other way, where this step knew it, and whose swing and stash both
+    // stand. Every tile counted is found at one of the numbers counted held
+    // (a tile dropped gave its number to the last tile), and no other tile
+    // was active or swinging; the tables are filtered in place or were made
+    // large enough, so nothing here can fail.
+    ScratchVector<int32_t>& swinging = store.swingingNext;
+    swinging.clear();
     std::size_t changed = 0;
+    uint64_t swingingCells = 0, rewrittenCells = 0;
     for (const int32_t t : counted) {
         if (t >= map.count)
             continue;
         TileInfo& info = map.info[t];
         info.counted = false;
-        info.active = info.changed != 0;
-        if (info.active)
+        info.swinging = history >= 1 && info.changed != 0 && info.changed2 == 0 &&
+                        info.stashed && info.swingRows == info.changed && info.cells > 0 &&
+                        info.stayedCells + info.stashCells > 0;
+        info.active = !info.swinging && (info.changed | info.changed2) != 0;
+        if (info.active) {
             counted[changed++] = t;
+            rewrittenCells += info.changed ? info.cells : 0;
+        } else if (info.swinging) {
+            swinging.push_back(t);
+            swingingCells += info.cells;
+        }
     }
     counted.resize(changed);
     store.active.swap(counted);
+    store.swinging.swap(swinging);
     counted.clear();
     StepStore::Kept& kept = store.keepFor(world, tail, count, false);
     kept.range = range;
     kept.bounds = bounds;
     kept.spread = map.spread();
+    // What differs from two generations before is worth knowing where the
+    // tiles that swing hold a good share of the cells, as in a soup that has
+    // settled, and the rest change little enough for the list to be spliced;
+    // a world changing everywhere, or one all but still, would pay for
+    // nothing. Such a world looks again every so many steps.
+    if (history >= 1 &&
+        (swingingCells * kSwingingShare < count || rewrittenCells * kSpliceShare >= count)) {
+        kept.history = 0;
+        kept.lookAgainIn = kStepsBetweenLooks;
+    } else if (history == 0 && kept.lookAgainIn > 0) {
+        kept.history = 0;
+        --kept.lookAgainIn;
+    } else {
+        kept.history = std::min(history + 1, 2);
+    }
     // A quiet world's spread is not asked for (PlaneRoad.cpp), and is not
     // worked out: that would visit every tile.
     store.endOnTiles(world, {count, quiet ? 0.0 : cellsSpan(map), quiet});
@@ -127,6 +174,7 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
         return;
     }
     StepStore::Kept& kept = store.kept;
+    kept.history = 0;
     const ConwayLGCell_t* const head = previous ? world->head : cell->next;
     if (index >= kept.loose) {
         TileMap map(store);
@@ -155,6 +203,8 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
         }
         TileRow& live = map.tiles[t].row[y & kTileMask].live;
         const TileRow row = TileRow{1} << (y & kTileMask);
+        // The stretch is no longer its stayed rows and its swing.
+        info.edited = true;
         live &= ~bit;
         info.rows &= live ? kAllRows : ~row;
         info.changed |= row;
@@ -206,47 +256,109 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
         return false;
     std::unordered_set<const ConwayLGCell_t*> inStretches;
     uint64_t cells = 0;
-    for (int32_t t = 0; t < kept->spread.count; ++t) {
-        const TileInfo& info = store.info[static_cast<std::size_t>(t)];
-        Tile unseen = store.tiles[static_cast<std::size_t>(t)];
-        TileRow rows = 0;
-        uint32_t live = 0;
-        for (int y = 0; y < kTileSide; ++y) {
-            if (unseen.row[y].next != 0)
-                return false;
-            rows |= TileRow{unseen.row[y].live != 0} << y;
-            live += static_cast<uint32_t>(bitCount(unseen.row[y].live));
-        }
-        if (rows != info.rows || live != info.cells || (live == 0) != (info.first == nullptr))
-            return false;
-        const ConwayLGCell_t* c = info.first;
-        for (uint32_t k = 0; k < info.cells; ++k) {
+    // The cells of a chain, in order, as the rows of a tile (from the tile at
+    // tx, ty), each once and in no other chain; the rows given in a stretch
+    // go in order of row, and so does all of a stash.
+    auto readChain = [&](const TileInfo& info, const ConwayLGCell_t* c, uint32_t n,
+                         TileRow* rows) -> const ConwayLGCell_t* {
+        for (uint32_t k = 0; k < n; ++k) {
             if (k > 0)
                 c = c->next;
             if (!c || !inStretches.insert(c).second)
-                return false;
+                return nullptr;
             const int32_t x = xOf(positionOf(c)), y = yOf(positionOf(c));
             if (x >> kTileShift != info.tx || y >> kTileShift != info.ty)
-                return false;
-            TileRow& row = unseen.row[y & kTileMask].live;
+                return nullptr;
+            TileRow& row = rows[y & kTileMask];
             const TileRow bit = TileRow{1} << (x & kTileMask);
             if (!(row & bit))
-                return false;
+                return nullptr;
             row &= ~bit;
+        }
+        return c;
+    };
+    for (int32_t t = 0; t < kept->spread.count; ++t) {
+        const TileInfo& info = store.info[static_cast<std::size_t>(t)];
+        const Tile& tile = store.tiles[static_cast<std::size_t>(t)];
+        TileRow unseen[kTileSide];
+        TileRow rows = 0;
+        uint32_t live = 0;
+        for (int y = 0; y < kTileSide; ++y) {
+            if (tile.row[y].next != 0)
+                return false;
+            unseen[y] = tile.row[y].live;
+            rows |= TileRow{unseen[y] != 0} << y;
+            live += static_cast<uint32_t>(bitCount(unseen[y]));
+        }
+        if (rows != info.rows || live != info.cells || (live == 0) != (info.first == nullptr))
+            return false;
+        const bool laidOut = !info.edited && !info.gained;
+        const ConwayLGCell_t* c = info.first;
+        if (laidOut) {
+            // The rows outside the swing first, then the swing.
+            TileRow stayed[kTileSide] = {}, columns = 0;
+            uint32_t stayedCells = 0;
+            for (int y = 0; y < kTileSide; ++y) {
+                if (!(info.swingRows >> y & 1)) {
+                    stayed[y] = unseen[y];
+                    columns |= unseen[y];
+                    stayedCells += static_cast<uint32_t>(bitCount(unseen[y]));
+                }
+            }
+            if (stayedCells != info.stayedCells || columns != info.stayedColumns)
+                return false;
+            if (stayedCells > 0) {
+                c = readChain(info, c, stayedCells, stayed);
+                if (c != info.stayedLast)
+                    return false;
+                for (int y = 0; y < kTileSide; ++y)
+                    if (!(info.swingRows >> y & 1))
+                        unseen[y] = 0;
+                c = info.cells > stayedCells ? c->next : c;
+            }
+            if (info.cells > stayedCells) {
+                c = readChain(info, c, info.cells - stayedCells, unseen);
+                if (!c)
+                    return false;
+            }
+        } else if (info.cells > 0) {
+            c = readChain(info, c, info.cells, unseen);
+            if (!c)
+                return false;
         }
         if (c != info.last || (c && info.linkKnown && c->next != info.linkedTo))
             return false;
+        if (info.stashed) {
+            // The stash: the prev words of the swing, in order, ending in
+            // null, whatever an edit has done to the stretch since.
+            TileRow before[kTileSide] = {};
+            uint32_t want = 0;
+            for (TileRow rest = info.swingRows; rest; rest &= rest - 1) {
+                const int y = std::countr_zero(rest);
+                before[y] = store.prevs[static_cast<std::size_t>(t)].row[y];
+                want += static_cast<uint32_t>(bitCount(before[y]));
+            }
+            if (want != info.stashCells || (want == 0) != (info.stashFirst == nullptr))
+                return false;
+            if (want > 0) {
+                const ConwayLGCell_t* s = readChain(info, info.stashFirst, want, before);
+                if (s != info.stashLast || s->next != nullptr)
+                    return false;
+            }
+        }
         cells += info.cells;
     }
     if (cells + kept->loose != length)
         return false;
     if (!everyTileIsFound(store, kept->spread))
         return false;
-    // The active tiles: each once, with its mark; every tile that names a
-    // changed row, or lost a cell to an edit, among them; none marked as
-    // counted, and none with rows to count.
+    // The active tiles and the swinging ones: each once in its table, with
+    // its mark (a swinging tile an edit has touched is active as well);
+    // every tile that names a changed row, or lost a cell to an edit, among
+    // them; a swinging one stashed; none marked as counted, and none with
+    // rows to count.
     const auto tileCount = static_cast<std::size_t>(kept->spread.count);
-    std::vector<bool> listed(tileCount);
+    std::vector<bool> listed(tileCount), swings(tileCount);
     if (!store.counted.empty())
         return false;
     for (const int32_t a : store.active) {
@@ -254,13 +366,27 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
             return false;
         listed[a] = true;
     }
+    for (const int32_t s : store.swinging) {
+        if (s < 0 || static_cast<std::size_t>(s) >= tileCount || swings[s] ||
+            !store.info[s].swinging || !store.info[s].stashed)
+            return false;
+        swings[s] = true;
+    }
     for (std::size_t t = 0; t < tileCount; ++t) {
         const TileInfo& info = store.info[t];
-        if (info.active != listed[t] || info.counted || info.need != 0)
+        if (info.active != listed[t] || info.swinging != swings[t] || info.counted ||
+            info.need != 0)
             return false;
-        if ((info.changed | info.changedLeft | info.changedRight) != 0 && !info.active)
+        const TileRow changes = info.changed | info.changedLeft | info.changedRight |
+                                info.changed2 | info.changed2Left | info.changed2Right;
+        if (changes != 0 && !info.active && !info.swinging)
+            return false;
+        if (info.swinging && !info.active && (info.changed2 | info.edited | info.gained))
             return false;
     }
+    for (std::size_t t = tileCount; t < store.info.size(); ++t)
+        if (store.info[t].stashed)
+            return false;
     // The stretches' order: from the first tile along after to the last,
     // each ordered tile once, linked both ways; every tile that holds cells
     // in it, and an empty one only where an edit emptied it (an active

@@ -33,9 +33,11 @@ void forgetKept(StepStore& store);
 // list's new last cell and length: the tiles hold the new generation as
 // their live words, and their records name the rows that hold cells (and
 // within range of either edge), as the write left them.
-// quiet: as StepStore::TilesSpan has it.
+// quiet: as StepStore::TilesSpan has it. history: the step's own, as
+// countNext took it (TileCount.h).
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
-               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet);
+               const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet,
+               int history);
 
 // The cell, index cells from the head of world's list and after previous
 // (null for the head), is about to be unlinked: the tiles kept of that list,
@@ -52,8 +54,8 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
 // record knows, if any, every next word is zero, and the stretches, in the
 // order the records link them (TileInfo::before, after), are the rest of
 // the list; every tile is found by its coordinates (everyTileIsFound); the
-// active tiles (StepStore::active) are listed once each and marked, and
-// take in every tile that names a changed row; no tile is marked as
+// active tiles (StepStore::active) and the swinging ones are listed once
+// each and marked, and take in every tile that names a changed row; no tile is marked as
 // counted, and the list of tiles to count is empty. A walk of the list and
 // of the tiles, for the tests and the fuzzer.
 bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world);

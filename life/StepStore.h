@@ -55,6 +55,7 @@ class StepStore {
     // but for the kept tiles.
     ScratchVector<Tile> tiles;
     ScratchVector<TileInfo> info;
+    ScratchVector<TilePrev> prevs; // beside the tiles, numbered as they are
     ScratchVector<int32_t> grid;
     ScratchVector<int32_t> hash;
     ScratchBlock<uint64_t> planes;
@@ -63,6 +64,15 @@ class StepStore {
     // tile's record names a changed row. The next step counts only round
     // them.
     ScratchVector<int32_t> active;
+    // While the tiles are kept: the tiles that turn between the last two
+    // generations and no other way, each once and marked (TileInfo::swinging),
+    // with their stashes; they are not active. Where the last two steps were
+    // taken in a row with no edit between, and so long as nothing active
+    // lies around them, the next step takes their last generation back
+    // without counting them.
+    ScratchVector<int32_t> swinging;
+    // Room for the next step's swinging tiles, made by its build.
+    ScratchVector<int32_t> swingingNext;
     // A step's tiles to count, each once and with its record's counted set,
     // until the step keeps the tiles; empty between steps.
     ScratchVector<int32_t> counted;
@@ -87,6 +97,13 @@ class StepStore {
         // For the tiles: cells added at the front of the list since the
         // step (count takes them in), in no tile's words or stretch yet.
         uint64_t loose = 0;
+        // For the tiles: the steps taken in a row, up to 2, with no edit
+        // between them or since: with 1 the tiles' records know which rows
+        // differ from two generations before, with 2 the next step may use it.
+        // A world with few swinging tiles is not worth it: its history stays
+        // 0 for the steps of lookAgainIn before the next look.
+        int history = 0;
+        int lookAgainIn = 0;
     };
     bool hasKept = false;
     Kept kept;
@@ -126,6 +143,7 @@ class StepStore {
             return;
         }
         forgetRuns(world);
+        kept.history = 0;
         if (kept.count == 0)
             kept.tail = head;
         ++kept.loose;
@@ -199,10 +217,13 @@ class StepStore {
         try {
             ScratchVector<Tile> fewerTiles(tiles.begin(), tiles.begin() + n);
             ScratchVector<TileInfo> fewerInfo(info.begin(), info.begin() + n);
+            ScratchVector<TilePrev> fewerPrevs(prevs.begin(), prevs.begin() + n);
             fewerTiles.resize(n + n / 4 + 16);
             fewerInfo.resize(fewerTiles.size());
+            fewerPrevs.resize(fewerTiles.size());
             tiles.swap(fewerTiles);
             info.swap(fewerInfo);
+            prevs.swap(fewerPrevs);
         } catch (const std::bad_alloc&) {
             drop();
         }
@@ -215,18 +236,23 @@ class StepStore {
         const std::size_t size = std::max<std::size_t>({n, 2 * tiles.size(), 64});
         tiles.resize(size);
         info.resize(size);
+        prevs.resize(size);
     }
 
     // For a world on the planes, whose tiles, all empty, would only hold
     // memory.
     void releaseTiles() noexcept {
+        freeStashes();
         if (tiles.empty() && grid.empty() && hash.empty())
             return;
         ScratchVector<Tile>().swap(tiles);
         ScratchVector<TileInfo>().swap(info);
+        ScratchVector<TilePrev>().swap(prevs);
         ScratchVector<int32_t>().swap(grid);
         ScratchVector<int32_t>().swap(hash);
         ScratchVector<int32_t>().swap(active);
+        ScratchVector<int32_t>().swap(swinging);
+        ScratchVector<int32_t>().swap(swingingNext);
         ScratchVector<int32_t>().swap(counted);
     }
 
@@ -237,6 +263,10 @@ class StepStore {
             hasKept = false;
         ScratchBlock<uint64_t>().swap(planes);
     }
+
+    // The stashes' cells go back to the pool (KeptIndex.cpp); no record is
+    // stashed then. A record beyond the tiles in use is never stashed.
+    void freeStashes() noexcept;
 
     // Gives back every array; nothing is kept.
     void drop() {

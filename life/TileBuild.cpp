@@ -4,6 +4,7 @@
 #include "life/TileBuild.h"
 
 #include "life/BitSlices.h"
+#include "life/CellPool.h"
 #include "life/CellPosition.h"
 #include "life/ListWalk.h"
 
@@ -87,6 +88,10 @@ void clearTiles(TileMap& map) {
     for (int32_t t = 0; t < map.count; ++t) {
         map.tiles[t] = Tile{};
         slots[map.info[t].slot] = kNoTile;
+        if (map.info[t].stashed) {
+            freeChain(map.info[t].stashFirst);
+            map.info[t].stashed = false;
+        }
     }
     map.count = 0;
 }

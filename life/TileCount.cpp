@@ -63,18 +63,23 @@ static_assert(bitsFor(2 * kMaxTileRange + 1) <= kMaxSlices / 2 &&
 // rows counted (RowTally.h).
 template <class Tally> class TileCounter {
   public:
-    TileCounter(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
+    TileCounter(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown, int history,
                 const int32_t* tiles, std::size_t n)
         : map_(map), tiles_(tiles), n_(n), range_(range), bounds_(bounds),
           classic_(isClassic(range, bounds)), changesKnown_(changesKnown),
+          twoKnown_(changesKnown && history >= 1), twoBack_(changesKnown && history >= 2),
           nearLeft_(lowRows(range)), nearRight_(highRows(range)) {}
 
     // The change in the number of cells.
     int64_t run();
 
   private:
+    // Which of a record's sets of rows a reach is of.
+    enum class Sets { cells, changed, changed2 };
     // kRange 0: the range is known at run time.
-    template <int kRange> TileRow neededRows(const TileInfo& info) const;
+    template <int kRange, Sets kSets> TileRow neededRows(const TileInfo& info) const;
+    template <int kRange> void planRows(TileInfo& info) const;
+    void countTile(int32_t t);
     template <bool kClassic> void nextRange1(int32_t t, TileRow need);
     template <bool kClassic, bool kSides>
     void countRange1(Tile& tile, const Tile* const* around, TileRow need);
@@ -109,6 +114,8 @@ template <class Tally> class TileCounter {
     const RuleBounds bounds_;
     const bool classic_;
     const bool changesKnown_;
+    const bool twoKnown_; // the prev words hold the generation before the live one
+    const bool twoBack_;  // and what differs from two generations before is known
     const TileRow nearLeft_, nearRight_; // columns within range of either edge
     TileRow changed_ = 0, changedLeft_ = 0, changedRight_ = 0; // of the tile being counted
     Tally tally_; // the cells of the rows counted, before and after
@@ -119,33 +126,82 @@ template <class Tally> int64_t TileCounter<Tally>::run() {
     // changed, which the counts then overwrite.
     if (range_ == 1) {
         for (std::size_t c = 0; c < n_; ++c)
-            map_.info[tiles_[c]].need = neededRows<1>(map_.info[tiles_[c]]);
+            planRows<1>(map_.info[tiles_[c]]);
     } else {
         for (std::size_t c = 0; c < n_; ++c)
-            map_.info[tiles_[c]].need = neededRows<0>(map_.info[tiles_[c]]);
+            planRows<0>(map_.info[tiles_[c]]);
     }
-    for (std::size_t c = 0; c < n_; ++c) {
-        const int32_t t = tiles_[c];
-        TileInfo& info = map_.info[t];
-        const TileRow need = info.need;
-        changed_ = changedLeft_ = changedRight_ = 0;
-        if (need) {
-            if (range_ == 1) {
-                if (classic_)
-                    nextRange1<true>(t, need);
-                else
-                    nextRange1<false>(t, need);
-            } else if (range_ == 2) {
-                nextBitSliced<2>(t, need);
-            } else {
-                nextBitSliced<0>(t, need);
-            }
-        }
-        info.changed = changed_;
-        info.changedLeft = changedLeft_;
-        info.changedRight = changedRight_;
-    }
+    for (std::size_t c = 0; c < n_; ++c)
+        countTile(tiles_[c]);
     return static_cast<int64_t>(tally_.second()) - static_cast<int64_t>(tally_.first());
+}
+
+// The rows to count (need) and those to take from the generation before
+// (copied).
+template <class Tally>
+template <int kRange>
+void TileCounter<Tally>::planRows(TileInfo& info) const {
+    if (!changesKnown_) {
+        info.need = neededRows<kRange, Sets::cells>(info);
+        info.copied = 0;
+        return;
+    }
+    const TileRow near = neededRows<kRange, Sets::changed>(info);
+    const TileRow differ = twoBack_ && near ? neededRows<kRange, Sets::changed2>(info) : near;
+    info.need = near & differ;
+    info.copied = near & ~differ;
+}
+
+template <class Tally> void TileCounter<Tally>::countTile(int32_t t) {
+    TileInfo& info = map_.info[t];
+    Tile& tile = map_.tiles[t];
+    const TilePrev& prev = map_.prevs[t];
+    const TileRow need = info.need, copied = info.copied;
+    // The rows the last step changed: their prev words hold the generation
+    // before.
+    const TileRow was = info.changed;
+    changed_ = changedLeft_ = changedRight_ = 0;
+    for (TileRow rest = copied; rest; rest &= rest - 1) {
+        const int y = std::countr_zero(rest);
+        TileRowPair& row = tile.row[y];
+        note<false>(row, y, was >> y & 1 ? prev.row[y] : row.live);
+    }
+    if (need) {
+        if (range_ == 1) {
+            if (classic_)
+                nextRange1<true>(t, need);
+            else
+                nextRange1<false>(t, need);
+        } else if (range_ == 2) {
+            nextBitSliced<2>(t, need);
+        } else {
+            nextBitSliced<0>(t, need);
+        }
+    }
+    if (twoKnown_) {
+        // A row that differs from two generations before changed in this
+        // step or in the last; every such row was worked out.
+        TileRow two = 0, twoLeft = 0, twoRight = 0;
+        for (TileRow rest = (changed_ | was) & (need | copied); rest; rest &= rest - 1) {
+            const int y = std::countr_zero(rest);
+            const TileRowPair& row = tile.row[y];
+            const TileRow differs = row.next ^ (was >> y & 1 ? prev.row[y] : row.live);
+            two |= TileRow{differs != 0} << y;
+            twoLeft |= TileRow{(differs & nearLeft_) != 0} << y;
+            twoRight |= TileRow{(differs & nearRight_) != 0} << y;
+        }
+        info.changed2 = two;
+        info.changed2Left = twoLeft;
+        info.changed2Right = twoRight;
+    } else {
+        info.changed2 = changed_;
+        info.changed2Left = changedLeft_;
+        info.changed2Right = changedRight_;
+    }
+    info.changed = changed_;
+    info.changedLeft = changedLeft_;
+    info.changedRight = changedRight_;
+    info.need = need | copied;
 }
 
 // The rows of a tile where a count can reach a live cell: within range of a
@@ -154,7 +210,7 @@ template <class Tally> int64_t TileCounter<Tally>::run() {
 // changes are known, the same with the rows that changed instead: a count
 // elsewhere would find what the last one found.
 template <class Tally>
-template <int kRange>
+template <int kRange, typename TileCounter<Tally>::Sets kSets>
 TileRow TileCounter<Tally>::neededRows(const TileInfo& info) const {
     const int r = kRange > 0 ? kRange : range_;
     auto tile = [&](int k) -> const TileInfo& {
@@ -162,9 +218,30 @@ TileRow TileCounter<Tally>::neededRows(const TileInfo& info) const {
         return n == kNoTile ? kEmptyInfo : map_.info[n];
     };
     // Cells of the tiles beside count only near the shared edge.
-    auto rows = [&](int k) { return changesKnown_ ? tile(k).changed : tile(k).rows; };
-    auto right = [&](int k) { return changesKnown_ ? tile(k).changedRight : tile(k).rightRows; };
-    auto left = [&](int k) { return changesKnown_ ? tile(k).changedLeft : tile(k).leftRows; };
+    auto rows = [&](int k) {
+        if constexpr (kSets == Sets::cells)
+            return tile(k).rows;
+        else if constexpr (kSets == Sets::changed)
+            return tile(k).changed;
+        else
+            return tile(k).changed2;
+    };
+    auto right = [&](int k) {
+        if constexpr (kSets == Sets::cells)
+            return tile(k).rightRows;
+        else if constexpr (kSets == Sets::changed)
+            return tile(k).changedRight;
+        else
+            return tile(k).changed2Right;
+    };
+    auto left = [&](int k) {
+        if constexpr (kSets == Sets::cells)
+            return tile(k).leftRows;
+        else if constexpr (kSets == Sets::changed)
+            return tile(k).changedLeft;
+        else
+            return tile(k).changed2Left;
+    };
     const TileRow beside = right(3) | rows(4) | left(5);
     const TileRow above = right(0) | rows(1) | left(2);
     const TileRow below = right(6) | rows(7) | left(8);
@@ -388,15 +465,15 @@ void TileCounter<Tally>::nextBitSliced(int32_t t, TileRow need) {
 // count's SSE2 instructions then take their three-operand forms, and the
 // copies of registers between them go.
 [[gnu::target("popcnt"), gnu::flatten]] int64_t
-countWithPopcnt(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
+countWithPopcnt(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown, int history,
                 const int32_t* tiles, std::size_t n) {
-    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown, tiles, n).run();
+    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown, history, tiles, n).run();
 }
 
 [[gnu::target("popcnt,avx"), gnu::flatten]] int64_t
-countWithAvx(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
+countWithAvx(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown, int history,
              const int32_t* tiles, std::size_t n) {
-    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown, tiles, n).run();
+    return TileCounter<PairTally<true>>(map, range, bounds, changesKnown, history, tiles, n).run();
 }
 #endif
 
@@ -409,7 +486,7 @@ void useCountForm(CountForm form) {
 }
 
 uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
-                   uint64_t count, const int32_t* tiles, std::size_t n) {
+                   int history, uint64_t count, const int32_t* tiles, std::size_t n) {
 #if MAROVINE_POPCNT_AT_RUN_TIME
     static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
     static const bool hasAvx = hasPopcnt && __builtin_cpu_supports("avx");
@@ -418,14 +495,14 @@ uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool chang
     const bool popcnt = hasPopcnt && f != CountForm::baseline;
     if (avx)
         return static_cast<uint64_t>(static_cast<int64_t>(count) +
-                                     countWithAvx(map, range, bounds, changesKnown, tiles, n));
+                                     countWithAvx(map, range, bounds, changesKnown, history, tiles, n));
     if (popcnt)
         return static_cast<uint64_t>(static_cast<int64_t>(count) +
-                                     countWithPopcnt(map, range, bounds, changesKnown, tiles, n));
+                                     countWithPopcnt(map, range, bounds, changesKnown, history, tiles, n));
 #endif
     return static_cast<uint64_t>(
         static_cast<int64_t>(count) +
-        TileCounter<PairTally<false>>(map, range, bounds, changesKnown, tiles, n).run());
+        TileCounter<PairTally<false>>(map, range, bounds, changesKnown, history, tiles, n).run());
 }
 
 } // namespace engine

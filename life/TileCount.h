@@ -13,6 +13,16 @@
 // position none of whose neighbourhood changed then stays as it is, so only
 // the rows within range of a change are counted; the others stay as they
 // are, and the next generation is read from their live words.
+//
+// history (with changesKnown): the steps taken in a row before this one, up
+// to 2, with no edit between (StepStore::Kept::history). From 1 the records
+// learn which rows differ from two generations before (changed2), from the
+// prev words (TileLayout.h); else changed2 is changed. With 2 a row near a
+// change but none of whose neighbourhood differs from two generations
+// before is not counted: its next generation is what it was in the last,
+// its prev word (or its live word, where it did not change). So a period-2
+// oscillator costs no count, wherever it is; a row so taken is among
+// need and copied.
 #pragma once
 
 #include "life/RuleBounds.h"
@@ -46,6 +56,6 @@ void useCountForm(CountForm form);
 // a change (with changesKnown, no tile around it changed; without, it and
 // the tiles around hold no cell). Answers the next generation's cells.
 uint64_t countNext(TileMap& map, int range, const RuleBounds& bounds, bool changesKnown,
-                   uint64_t count, const int32_t* tiles, std::size_t n);
+                   int history, uint64_t count, const int32_t* tiles, std::size_t n);
 
 } // namespace engine

@@ -64,6 +64,14 @@ struct Tile {
     TileRowPair row[kTileSide];
 };
 
+// Beside each tile, in an array of their own so that a count reads no more
+// memory than the live words: row y of the generation before, for each row y
+// the last step changed (TileInfo::changed); stale in the others, where it is
+// the live word.
+struct TilePrev {
+    TileRow row[kTileSide];
+};
+
 // More tiles than fit the share of the caches (Processor.h) and the walks ask
 // for tiles ahead of need.
 inline constexpr int32_t kTilesInCache = static_cast<int32_t>(kIndexBytesInCache / sizeof(Tile));
@@ -77,11 +85,17 @@ struct TileInfo {
     // the edges from them. Worked out by findRows (TileBuild.h) for such a
     // step only; otherwise stale.
     TileRow leftRows, rightRows;
-    TileRow need; // rows whose next generation was worked out
+    TileRow need;   // rows whose next generation was worked out
+    TileRow copied; // of those, rows taken from the generation before (TileCount.h)
     // Rows where the last step gave birth or death, and where it did so
     // within range of the left or the right edge: a row whose neighbourhood
     // holds no such row cannot change again under the same rule.
     TileRow changed, changedLeft, changedRight;
+    // Rows that differ from two generations before, and near the edges: a
+    // row whose neighbourhood holds no such row is, in the next generation,
+    // what it was in the last (TileCount.h). Where the step that made this
+    // generation could not know, the same as changed.
+    TileRow changed2, changed2Left, changed2Right;
     int32_t around[9]; // tile (tx + dx, ty + dy) at 3 * (dy + 1) + dx + 1, or kNoTile
     int32_t slot;      // where the grid or the hash holds this tile's number
     // The tile's cells in the list, while the store keeps the tiles: cells
@@ -102,6 +116,33 @@ struct TileInfo {
     ConwayLGCell_t* first;
     ConwayLGCell_t* last;
     ConwayLGCell_t* linkedTo;
+    // The stretch holds the rows its last write did not turn first, then
+    // those it turned (swingRows): stayedCells cells up to stayedLast (null
+    // where there are none), whose columns are stayedColumns, then the
+    // swing.
+    TileRow swingRows;
+    TileRow stayedColumns;
+    uint32_t stayedCells;
+    ConwayLGCell_t* stayedLast;
+    // While stashed: the swing of the generation before (the prev words of
+    // swingRows), as a chain of cells of its own off the list, in the same
+    // order, from stashFirst to stashLast, whose next is null. A tile that
+    // swings between two generations trades its swing for the stash and
+    // writes no cell (TileRoad.cpp). The store owns these cells.
+    bool stashed;
+    uint32_t stashCells;
+    ConwayLGCell_t* stashFirst;
+    ConwayLGCell_t* stashLast;
+    // In the store's swinging tiles (StepStore::swinging); marked while the
+    // kept tiles are listed (keepIndex).
+    bool swinging;
+    bool listed;
+    // An edit since the last step took a cell out of the tile's stretch.
+    bool edited;
+    // How this step writes the tile's stretch (TileWrite, TileRoad.cpp),
+    // and, for a swing, how many cells the new one holds.
+    uint8_t write;
+    uint32_t swingNext;
     // The stretches' order in the list while the store keeps the tiles: the
     // tiles of the stretches before and after this one (kNoTile at either
     // end), and whether this tile is in that order at all. A tile is in it
@@ -121,6 +162,10 @@ struct TileSpread {
     // The first and the last tile of the stretches' order (TileInfo::before).
     int32_t firstStretch = kNoTile, lastStretch = kNoTile;
 };
+
+// The list is spliced only where the tiles whose stretches are written again
+// hold less than one cell in this many (TileRoad.cpp).
+inline constexpr uint64_t kSpliceShare = 4;
 
 // Every row of a tile as a set, or every column of a row.
 inline constexpr TileRow kAllRows = kAllBits<TileRow>;

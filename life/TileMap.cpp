@@ -4,6 +4,7 @@
 // TileMap.h.
 #include "life/TileMap.h"
 
+#include "life/CellPool.h"
 #include "life/CellPosition.h"
 #include "life/StepScratch.h"
 
@@ -79,6 +80,7 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
         store_.reserveTiles(static_cast<std::size_t>(i) + 1);
         tiles = store_.tiles.data();
         info = store_.info.data();
+        prevs = store_.prevs.data();
     }
     TileInfo& record = info[i];
     record.tx = tx;
@@ -91,6 +93,9 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.changed = 0;
     record.changedLeft = 0;
     record.changedRight = 0;
+    record.changed2 = 0;
+    record.changed2Left = 0;
+    record.changed2Right = 0;
     record.slot = slot;
     record.cells = 0;
     record.first = record.last = nullptr;
@@ -101,6 +106,18 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.counted = false;
     record.before = record.after = kNoTile;
     record.ordered = false;
+    record.swingRows = 0;
+    record.stayedColumns = 0;
+    record.stayedCells = 0;
+    record.stayedLast = nullptr;
+    record.stashed = false;
+    record.stashCells = 0;
+    record.stashFirst = record.stashLast = nullptr;
+    record.swinging = false;
+    record.listed = false;
+    record.edited = false;
+    record.write = 0;
+    record.swingNext = 0;
     // The tile and the tiles around it learn of each other.
     for (int k = 0; k < 9; ++k) {
         const int64_t nx = int64_t{tx} + k % 3 - 1, ny = int64_t{ty} + k / 3 - 1;
@@ -248,16 +265,21 @@ int32_t TileMap::hashAdd(int32_t tx, int32_t ty) {
 }
 
 // So that a pattern that travels does not drag its past along. A tile that
-// has just emptied stays one step more: what changed in it decides which
-// rows of the tiles around are counted next. A tile that moves takes the
-// dropped tile's number, which is one of the candidates, so every candidate
-// left is still found among them.
+// has just emptied stays two steps more: what changed in it decides which
+// rows of the tiles around are counted next, and a tile that is missing must
+// have been empty two generations before as well as in the last. A tile
+// that moves takes the dropped tile's number, which is one of the
+// candidates, so every candidate left is still found among them.
 bool TileMap::dropEmptyTiles(const int32_t* candidates, std::size_t n) {
     int32_t* held = slots();
     const int32_t before = count;
     for (std::size_t c = 0; c < n; ++c) {
         const int32_t i = candidates[c];
-        while (i < count && !(info[i].rows | info[i].changed)) {
+        while (i < count && !(info[i].rows | info[i].changed | info[i].changed2)) {
+            if (info[i].stashed) {
+                freeChain(info[i].stashFirst);
+                info[i].stashed = false;
+            }
             relinkAround(i, kNoTile);
             if (info[i].ordered)
                 unorder(i);
@@ -273,7 +295,12 @@ bool TileMap::dropEmptyTiles(const int32_t* candidates, std::size_t n) {
                 tiles[i].row[y] = tiles[last].row[y];
                 tiles[last].row[y] = TileRowPair{0, 0};
             }
+            for (TileRow rows = info[last].changed; rows; rows &= rows - 1) {
+                const int y = std::countr_zero(rows);
+                prevs[i].row[y] = prevs[last].row[y];
+            }
             info[i] = info[last];
+            info[last].stashed = false;
             relinkAround(i, i);
             held[info[i].slot] = i;
             if (info[i].ordered) {

@@ -42,6 +42,7 @@ class TileMap {
     // Views of the store's arrays, refreshed whenever one of them moves.
     Tile* tiles = nullptr;
     TileInfo* info = nullptr;
+    TilePrev* prevs = nullptr;
     int32_t* grid = nullptr;
     int32_t count = 0;
 
@@ -53,6 +54,7 @@ class TileMap {
     void refresh() {
         tiles = store_.tiles.data();
         info = store_.info.data();
+        prevs = store_.prevs.data();
         grid = store_.grid.data();
     }
 

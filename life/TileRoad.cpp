@@ -16,10 +16,6 @@
 namespace engine {
 namespace {
 
-// The list is spliced only where the tiles that changed hold less than one
-// cell in this many.
-constexpr uint64_t kSpliceShare = 4;
-
 // The cells in these rows of a tile.
 uint64_t rowCells(const Tile& tile, TileRow rows) {
     uint64_t cells = 0;
@@ -49,12 +45,23 @@ uint64_t growthOf(const Tile& tile, const TileInfo& info) {
     return cells > info.cells ? static_cast<uint64_t>(cells - info.cells) : 0;
 }
 
-// A tile that changed: its next generation becomes its live words, and its
-// stretch is written again, row by row, into its own cells first and then
-// into spare ones, linked on after them; its own cells left over are freed.
-// Answers the spare cells not taken. The stretch's last cell's next is left
-// for the caller to link.
-ConwayLGCell_t* rewriteStretch(Tile& tile, TileInfo& info, ConwayLGCell_t* spare) {
+// How a step writes a tile's stretch (TileInfo::write), chosen by the build.
+enum TileWrite : uint8_t {
+    keepStretch, // nothing turned: the stretch stays cell for cell
+    swapSwing,   // the swing turns back to the stash: no cell is written
+    swapAlone,   // the same, for a tile not counted: its words are exchanged
+    writeSwing,  // only the swing's rows turned: the swing is written again
+    rewrite,     // the whole stretch is written again
+};
+
+// A tile that changed: its next generation becomes its live words (the live
+// words of the rows turned going to the prev words), and its stretch is
+// written again, the rows that stayed first and then those turned (the
+// swing), into its own cells first and then into spare ones, linked on after
+// them; its own cells left over are freed, and so is its stash. Answers the
+// spare cells not taken. The stretch's last cell's next is left for the
+// caller to link.
+ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayLGCell_t* spare) {
     const TileRow turned = info.changed;
     const uint64_t base =
         packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
@@ -64,13 +71,9 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TileInfo& info, ConwayLGCell_t* spare
     ConwayLGCell_t *first = nullptr, *last = nullptr;
     TileRow rows = 0, columns = 0;
     uint32_t cells = 0;
-    for (TileRow rest = info.rows | turned; rest; rest &= rest - 1) {
-        const int y = std::countr_zero(rest);
-        TileRowPair& row = tile.row[y];
-        const TileRow bits = turned >> y & 1 ? row.next : row.live;
-        row = TileRowPair{bits, 0};
+    auto put = [&](int y, TileRow bits) {
         if (!bits)
-            continue;
+            return;
         rows |= TileRow{1} << y;
         columns |= bits;
         const uint64_t rowBase = base | uint64_t{static_cast<uint32_t>(y)} << 32;
@@ -93,17 +96,136 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TileInfo& info, ConwayLGCell_t* spare
             last = cell;
             ++cells;
         }
+    };
+    for (TileRow rest = info.rows & ~turned; rest; rest &= rest - 1) {
+        const int y = std::countr_zero(rest);
+        TileRowPair& row = tile.row[y];
+        row.next = 0;
+        put(y, row.live);
+    }
+    info.stayedCells = cells;
+    info.stayedLast = last;
+    info.stayedColumns = columns;
+    for (TileRow rest = turned; rest; rest &= rest - 1) {
+        const int y = std::countr_zero(rest);
+        TileRowPair& row = tile.row[y];
+        const TileRow bits = row.next;
+        prev.row[y] = row.live;
+        row = TileRowPair{bits, 0};
+        put(y, bits);
     }
     if (ownLeft > 0) {
         info.last->next = nullptr;
         freeChain(own);
     }
+    if (info.stashed) {
+        freeChain(info.stashFirst);
+        info.stashed = false;
+    }
+    info.swingRows = turned;
     info.rows = rows;
     info.columns = columns;
     info.cells = cells;
     info.first = first;
     info.last = last;
     info.gained = false;
+    info.edited = false;
+    info.linkKnown = false;
+    return spare;
+}
+
+// A tile none of whose rows turned but its swing's (TileInfo::swingRows):
+// the cells of the rows that stayed are left as they are, the swing's go to
+// the stash, and the stash, written again with the next generation's swing
+// unless it holds it already (same), takes their place, with spare cells
+// where it is too short; its cells left over are freed. Answers the spare
+// cells not taken. The stretch's last cell's next is left for the caller to
+// link. alone: the tile was not counted, and its swing's live and prev words
+// change places.
+ConwayLGCell_t* swingStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayLGCell_t* spare,
+                             bool same, bool alone) {
+    const TileRow turned = info.swingRows;
+    // Rows counted that stayed as they were: their next words go.
+    for (TileRow rest = info.need & info.rows & ~turned; rest; rest &= rest - 1)
+        tile.row[std::countr_zero(rest)].next = 0;
+    const uint32_t oldCells = info.cells - info.stayedCells;
+    ConwayLGCell_t* const oldFirst =
+        oldCells == 0 ? nullptr : (info.stayedCells > 0 ? info.stayedLast->next : info.first);
+    ConwayLGCell_t* const oldLast = oldCells == 0 ? nullptr : info.last;
+    ConwayLGCell_t *first = nullptr, *last = nullptr;
+    uint32_t cells = 0;
+    TileRow rows = info.rows & ~turned, columns = info.stayedColumns;
+    if (same) {
+        first = info.stashFirst;
+        last = info.stashLast;
+        cells = info.stashCells;
+        for (TileRow rest = turned; rest; rest &= rest - 1) {
+            const int y = std::countr_zero(rest);
+            TileRowPair& row = tile.row[y];
+            const TileRow bits = alone ? prev.row[y] : row.next;
+            prev.row[y] = row.live;
+            row = TileRowPair{bits, 0};
+            rows |= bits ? rest & (TileRow{0} - rest) : TileRow{0};
+            columns |= bits;
+        }
+    } else {
+        const uint64_t base =
+            packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
+                         static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
+        ConwayLGCell_t* own = info.stashed ? info.stashFirst : nullptr;
+        uint32_t ownLeft = info.stashed ? info.stashCells : 0;
+        for (TileRow rest = turned; rest; rest &= rest - 1) {
+            const int y = std::countr_zero(rest);
+            TileRowPair& row = tile.row[y];
+            const TileRow bits = row.next;
+            prev.row[y] = row.live;
+            row = TileRowPair{bits, 0};
+            if (!bits)
+                continue;
+            rows |= TileRow{1} << y;
+            columns |= bits;
+            const uint64_t rowBase = base | uint64_t{static_cast<uint32_t>(y)} << 32;
+            for (TileRow b = bits; b; b &= b - 1) {
+                ConwayLGCell_t* cell;
+                if (ownLeft > 0) {
+                    cell = own;
+                    if (--ownLeft > 0)
+                        own = own->next;
+                } else {
+                    cell = spare;
+                    spare = spare->next;
+                    if (last && last->next != cell)
+                        last->next = cell;
+                }
+                setPosition(cell, rowBase | static_cast<uint32_t>(std::countr_zero(b)));
+                if (!first)
+                    first = cell;
+                last = cell;
+                ++cells;
+            }
+        }
+        // The stash's cells left over end with its last, whose next is null.
+        if (ownLeft > 0)
+            freeChain(own);
+    }
+    // The old swing is the stash now.
+    if (oldCells > 0)
+        oldLast->next = nullptr;
+    info.stashFirst = oldFirst;
+    info.stashLast = oldLast;
+    info.stashCells = oldCells;
+    info.stashed = true;
+    if (info.stayedCells > 0) {
+        if (cells > 0 && info.stayedLast->next != first)
+            info.stayedLast->next = first;
+        info.last = cells > 0 ? last : info.stayedLast;
+    } else {
+        info.first = first;
+        info.last = last;
+    }
+    info.cells = info.stayedCells + cells;
+    info.rows = rows;
+    info.columns = columns;
     info.linkKnown = false;
     return spare;
 }
@@ -177,9 +299,11 @@ Built TileRoad::build(ConwayLG_t* world) {
                        was.birthHi == bounds_.birthHi;
         if (!changesKnown)
             findRows(map_, range_, false);
+        history_ = changesKnown ? store_.kept.history : 0;
     } else {
         forgetKept(store_);
         store_.releasePlanes();
+        store_.kept.lookAgainIn = 0;
         map_.refresh();
         RunNotes notes(store_.runsToFill(), world->head);
         const ListEnds ends = placeList(map_, world->head, notes);
@@ -193,13 +317,29 @@ Built TileRoad::build(ConwayLG_t* world) {
         tail_ = ends.tail;
     }
     // Where the changes are known, only the tiles round those that changed
-    // are looked at; a still tile costs nothing.
+    // are looked at; a still tile costs nothing. Where what differs from two
+    // generations before is known too, a swinging tile with nothing active
+    // round it costs only the exchange of its swing and its stash.
     ScratchVector<int32_t>& counted = store_.counted;
     counted.clear();
+    const bool twoBack = changesKnown && history_ >= 2;
+    ScratchVector<int32_t>& swinging = store_.swinging;
     if (changesKnown) {
-        const ScratchVector<int32_t>& active = store_.active;
+        ScratchVector<int32_t>& active = store_.active;
+        if (!twoBack) {
+            // The swinging tiles are counted as the active ones are.
+            for (const int32_t s : swinging) {
+                TileInfo& info = map_.info[s];
+                info.swinging = false;
+                if (!info.active) {
+                    active.push_back(s);
+                    info.active = true;
+                }
+            }
+            swinging.clear();
+        }
         addBorderTiles(map_, range_, true, active.data(), active.size());
-        counted.reserve(9 * active.size());
+        counted.reserve(9 * active.size() + swinging.size());
         for (const int32_t a : active) {
             for (int k = 0; k < 9; ++k) {
                 const int32_t n = map_.info[a].around[k];
@@ -217,27 +357,91 @@ Built TileRoad::build(ConwayLG_t* world) {
             map_.info[t].counted = true;
         }
     }
-    nextCount_ =
-        countNext(map_, range_, bounds_, changesKnown, count_, counted.data(), counted.size());
+    nextCount_ = countNext(map_, range_, bounds_, changesKnown, history_, count_, counted.data(),
+                           counted.size());
+    // A swinging tile not counted: nothing round it differs from two
+    // generations before, so its next generation is its last, the prev words
+    // of its swing, and its stash holds their cells. Its words are not
+    // looked at until they are exchanged.
+    const std::size_t countedAlone = counted.size();
+    if (twoBack) {
+        for (const int32_t s : swinging) {
+            TileInfo& info = map_.info[s];
+            if (info.counted)
+                continue;
+            info.counted = true;
+            info.write = swapAlone;
+            counted.push_back(s);
+            nextCount_ = nextCount_ + info.stashCells - (info.cells - info.stayedCells);
+        }
+    }
+    // Room for the next step's swinging tiles, which are among those counted.
+    store_.swingingNext.reserve(counted.size());
     // Splicing pays where most of the list lies in tiles that stayed as
-    // they were; a world changing everywhere, as a soup full of blinkers
-    // is, is written faster whole, cell after cell down its runs. (A tile
-    // built from the list knows its cells only once it is written: then
-    // the rows count them.)
+    // they were, or that only swing; a world changing everywhere is written
+    // faster whole, cell after cell down its runs. (A tile built from the
+    // list knows its cells only once it is written: then the rows count
+    // them.) A swing written into new cells for the first time is not
+    // weighed: from then on it is a stash, and the world stays spliced.
     uint64_t inChanged = 0;
-    for (const int32_t t : counted) {
-        const TileInfo& info = map_.info[t];
-        if (info.changed || info.gained)
-            inChanged += splices_ ? info.cells : rowCells(map_.tiles[t], info.rows);
+    for (std::size_t c = 0; c < countedAlone; ++c) {
+        const int32_t t = counted[c];
+        TileInfo& info = map_.info[t];
+        if (!(info.changed || info.gained)) {
+            info.write = keepStretch;
+            continue;
+        }
+        if (splices_ && !info.gained && !info.edited && info.changed == info.swingRows &&
+            (info.stashed || (history_ >= 1 && info.changed2 == 0))) {
+            const Tile& tile = map_.tiles[t];
+            bool same = info.stashed;
+            uint32_t next = 0;
+            for (TileRow rest = info.swingRows; rest; rest &= rest - 1) {
+                const int y = std::countr_zero(rest);
+                const TileRow bits = tile.row[y].next;
+                next += static_cast<uint32_t>(bitCount(bits));
+                same = same && bits == map_.prevs[t].row[y];
+            }
+            info.swingNext = next;
+            if (same) {
+                info.write = swapSwing;
+                continue;
+            }
+            if (info.stashed) {
+                info.write = writeSwing;
+                inChanged += next;
+                continue;
+            }
+            // A first stash only where the tile goes back to the generation
+            // before, as a period-2 oscillator does: a tile that changes in
+            // the same rows every step, as the inside of a soup does, is
+            // written as it is.
+            info.write = writeSwing;
+            continue;
+        }
+        info.write = rewrite;
+        inChanged += splices_ ? info.cells : rowCells(map_.tiles[t], info.rows);
     }
     quiet_ = inChanged * kSpliceShare < count_;
     splices_ = splices_ && quiet_;
+    if (!splices_) {
+        // The whole list is written from the next words.
+        for (std::size_t c = countedAlone; c < counted.size(); ++c) {
+            const int32_t t = counted[c];
+            Tile& tile = map_.tiles[t];
+            for (TileRow rest = map_.info[t].swingRows; rest; rest &= rest - 1) {
+                const int y = std::countr_zero(rest);
+                tile.row[y].next = map_.prevs[t].row[y];
+            }
+            map_.info[t].need = map_.info[t].swingRows;
+        }
+    }
     return Built::taken;
 }
 
 void TileRoad::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
     map_.orderStretches();
-    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_);
+    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_, history_);
 }
 
 void TileRoad::splice(ConwayLG_t* world) {
@@ -245,9 +449,15 @@ void TileRoad::splice(ConwayLG_t* world) {
     // The loose cells at the front of the list are spares too.
     const ScratchVector<int32_t>& counted = store_.counted;
     uint64_t growth = 0;
-    for (const int32_t t : counted)
-        if (map_.info[t].changed || map_.info[t].gained)
-            growth += growthOf(map_.tiles[t], map_.info[t]);
+    for (const int32_t t : counted) {
+        const TileInfo& info = map_.info[t];
+        if (info.write == rewrite) {
+            growth += growthOf(map_.tiles[t], info);
+        } else if (info.write == writeSwing) {
+            const uint32_t has = info.stashed ? info.stashCells : 0;
+            growth += info.swingNext > has ? info.swingNext - has : 0;
+        }
+    }
     ConwayLGCell_t* spare = nullptr;
     try {
         for (uint64_t i = loose_; i < growth; ++i)
@@ -269,12 +479,27 @@ void TileRoad::splice(ConwayLG_t* world) {
     for (const int32_t t : counted) {
         Tile& tile = map_.tiles[t];
         TileInfo& info = map_.info[t];
-        if (info.changed || info.gained) {
-            spare = rewriteStretch(tile, info, spare);
-        } else {
-            // Rows counted and found as they were: their next words go.
+        switch (info.write) {
+        case rewrite:
+            spare = rewriteStretch(tile, map_.prevs[t], info, spare);
+            break;
+        case writeSwing:
+        case swapSwing:
+            spare = swingStretch(tile, map_.prevs[t], info, spare, info.write == swapSwing, false);
+            break;
+        case swapAlone:
+            spare = swingStretch(tile, map_.prevs[t], info, spare, true, true);
+            break;
+        default:
+            // Rows counted and found as they were: their next words go, and
+            // so does the stash of a tile that has stopped swinging.
             for (TileRow rows = info.need & info.rows; rows; rows &= rows - 1)
                 tile.row[std::countr_zero(rows)].next = 0;
+            if (info.stashed) {
+                freeChain(info.stashFirst);
+                info.stashed = false;
+            }
+            break;
         }
         info.need = 0;
     }
@@ -315,7 +540,7 @@ void TileRoad::splice(ConwayLG_t* world) {
         map_.lastStretch == kNoTile ? nullptr : map_.info[map_.lastStretch].last;
     // Loose cells over, where tiles that gained them lost others.
     freeChain(spare);
-    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_);
+    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_, history_);
 }
 
 } // namespace engine

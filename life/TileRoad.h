@@ -29,6 +29,7 @@
 // over every tile, and lays the order out afresh in the tiles' numbers.
 #pragma once
 
+#include "life/CellPool.h"
 #include "life/CellPosition.h"
 #include "life/ListWriter.h"
 #include "life/RuleBounds.h"
@@ -61,15 +62,18 @@ class TileRoad {
     uint64_t nextCount() const { return nextCount_; }
 
     // Each tile's rows of the next generation: those the count turned from
-    // their next words, which become their live words, and the rest as
-    // they are (a counted row that stayed as it was has its next word, the
-    // same, cleared; a counted row that stayed empty is not visited); the
-    // records learn which rows and columns hold cells. The list's order
-    // carries no meaning, so the rows that stayed go first.
+    // their next words, which become their live words (the live words going
+    // to the prev words), and the rest as they are (a counted row that
+    // stayed as it was has its next word, the same, cleared; a counted row
+    // that stayed empty is not visited); the records learn which rows and
+    // columns hold cells. The list's order carries no meaning, so the rows
+    // that stayed go first, and the rows turned are the tile's swing. A
+    // stash goes: the whole list is written afresh.
     ListWriter write(ListWriter out) {
         for (int32_t t = 0; t < map_.count; ++t) {
             Tile& tile = map_.tiles[t];
             TileInfo& info = map_.info[t];
+            TilePrev& prev = map_.prevs[t];
             const TileRow turned = info.changed;
             // Row y's cells at base | y << 32 | x: y0 and x are multiples of
             // the side, so neither sum carries.
@@ -88,10 +92,15 @@ class TileRoad {
                 columns |= row.live;
                 out.putBits(row.live, base | uint64_t{static_cast<uint32_t>(y)} << 32);
             }
+            const auto stayedCells = static_cast<uint32_t>(out.written() - written);
+            info.stayedCells = stayedCells;
+            info.stayedColumns = columns;
+            info.stayedLast = stayedCells > 0 ? out.lastPut() : nullptr;
             for (TileRow rest = turned; rest; rest &= rest - 1) {
                 const int y = std::countr_zero(rest);
                 TileRowPair& row = tile.row[y];
                 const TileRow bits = row.next;
+                prev.row[y] = row.live;
                 row = TileRowPair{bits, 0};
                 // The row's own bit of rest, with no shift by a variable count.
                 rows |= bits ? rest & (TileRow{0} - rest) : TileRow{0};
@@ -102,6 +111,12 @@ class TileRoad {
             info.columns = columns;
             info.need = 0;
             info.gained = false;
+            info.edited = false;
+            info.swingRows = turned;
+            if (info.stashed) {
+                freeChain(info.stashFirst);
+                info.stashed = false;
+            }
             const auto cells = static_cast<uint32_t>(out.written() - written);
             info.cells = cells;
             // A splice reads the link of the stretch's last cell once.
@@ -142,6 +157,7 @@ class TileRoad {
     bool placeLoose(const ConwayLG_t* world, uint64_t loose);
 
     uint64_t loose_ = 0; // cells at the front of the list in no stretch
+    int history_ = 0;    // as StepStore::Kept has it, for this step
     bool splices_ = false;
     bool quiet_ = false; // as StepStore::TilesSpan has it
 };

@@ -27,6 +27,7 @@ TEST(ConwayLGTileLayout, TheSideIsTheRowWordsWidth) {
     EXPECT_EQ(engine::kTileMask, kTileSide - 1);
     // A row word's bit per row of the tile, and the tile a whole row of rows.
     EXPECT_EQ(sizeof(engine::Tile), kTileSide * sizeof(engine::TileRowPair));
+    EXPECT_EQ(sizeof(engine::TilePrev), kTileSide * sizeof(TileRow));
     EXPECT_EQ(sizeof(TileRow) * CHAR_BIT, static_cast<std::size_t>(engine::kMaxTileRange));
 
     const TileRow first = 1, last = TileRow{1} << (kTileSide - 1);
