@@ -29,6 +29,8 @@ namespace {
 constexpr uint64_t kSwingingShare = 8;
 constexpr int kStepsBetweenLooks = 16;
 
+bool twoBackAlways = false;
+
 std::size_t tilesToKeep(uint64_t population) {
     constexpr std::size_t kTileBytes = sizeof(Tile) + sizeof(TileInfo) + sizeof(TilePrev);
     return static_cast<std::size_t>((population * 16 + (std::size_t{1} << 20)) / kTileBytes);
@@ -55,6 +57,10 @@ double cellsSpan(const TileMap& map) {
 }
 
 } // namespace
+
+void lookTwoBackAlways(bool always) {
+    twoBackAlways = always;
+}
 
 bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t* count,
               ConwayLGCell_t** tail) {
@@ -144,7 +150,7 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
     // settled, and the rest change little enough for the list to be spliced;
     // a world changing everywhere, or one all but still, would pay for
     // nothing. Such a world looks again every so many steps.
-    if (history >= 1 &&
+    if (history >= 1 && !twoBackAlways &&
         (swingingCells * kSwingingShare < count || rewrittenCells * kSpliceShare >= count)) {
         kept.history = 0;
         kept.lookAgainIn = kStepsBetweenLooks;

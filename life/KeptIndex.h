@@ -39,6 +39,11 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
                const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet,
                int history);
 
+// For the tests and the fuzzer: every step of the tiles looks two
+// generations back (StepStore::Kept::history), whatever share of the cells
+// the swinging tiles hold, so that a small world takes each of its paths.
+void lookTwoBackAlways(bool always);
+
 // The cell, index cells from the head of world's list and after previous
 // (null for the head), is about to be unlinked: the tiles kept of that list,
 // if any, lose it and go on standing for the list, its row marked as changed

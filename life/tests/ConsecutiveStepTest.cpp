@@ -17,10 +17,12 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -762,5 +764,156 @@ TEST(ConwayLGRoadStore, TilesDroppedFromTheHashLeaveTheRestFound) {
         ConwayLG_oracleStep(&oracle);
         ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
         ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+    }
+}
+
+namespace {
+
+// The classic rule by a plain count of every position's neighbours: a
+// reference for worlds too large for the designed walks.
+Cells plainStep(const Cells& cells) {
+    std::map<std::pair<int32_t, int32_t>, int> around;
+    const std::set<std::pair<int32_t, int32_t>> live(cells.begin(), cells.end());
+    for (const auto& [x, y] : live)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx || dy)
+                    ++around[{x + dx, y + dy}];
+    Cells next;
+    for (const auto& [p, n] : around)
+        if (n == 3 || (n == 2 && live.count(p)))
+            next.push_back(p);
+    return next;
+}
+
+// Per tile of either row word: four blocks and a blinker, and, across the
+// edge between each tile and the one below, a blinker whose upright phase
+// has a cell in each of the two.
+Cells swingingField(int32_t x0, int32_t y0, int tiles) {
+    const int32_t s = engine::kTileSide;
+    Cells cells;
+    for (int ty = 0; ty < tiles; ++ty)
+        for (int tx = 0; tx < tiles; ++tx) {
+            const int32_t x = x0 + s * tx, y = y0 + s * ty;
+            for (const auto& [bx, by] : {std::pair{4, 4}, {20, 4}, {4, 20}, {20, 20}})
+                cells.insert(cells.end(), {{x + bx, y + by},
+                                           {x + bx + 1, y + by},
+                                           {x + bx, y + by + 1},
+                                           {x + bx + 1, y + by + 1}});
+            cells.insert(cells.end(), {{x + 11, y + 12}, {x + 12, y + 12}, {x + 13, y + 12}});
+            if (ty + 1 < tiles)
+                cells.insert(cells.end(), {{x + 27, y + s - 1}, {x + 28, y + s - 1},
+                                           {x + 26, y + s - 1}});
+        }
+    return cells;
+}
+
+} // namespace
+
+// A soup left to settle into still lifes, blinkers and gliders flying out,
+// with edits now and then: every generation is the classic rule's, and the
+// index kept stands for the list, as the tiles come to swing.
+TEST(ConwayLGConsecutiveSteps, ASettlingSoupFollowsTheRuleThroughEveryEdit) {
+    World world(soup(11, 64, 0.45));
+    Cells want = cellsOf(&world);
+    std::mt19937 random(3);
+    for (int g = 1; g <= 700; ++g) {
+        ConwayLG_step(&world);
+        want = plainStep(want);
+        ASSERT_EQ(cellsOf(&world), want) << "generation " << g;
+        ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+        if (g % 97 == 0 && !want.empty()) {
+            // A live cell taken away, a blinker set down in empty space
+            // near the soup, or a cell added beside a live one.
+            const auto [x, y] = want[random() % want.size()];
+            switch (g / 97 % 3) {
+            case 0:
+                ConwayLG_remove(&world, x, y);
+                break;
+            case 1:
+                for (int32_t d = 0; d < 3; ++d)
+                    if (!ConwayLG_find(&world, 100 + d, -20))
+                        ConwayLG_add(&world, 100 + d, -20);
+                break;
+            default:
+                if (!ConwayLG_find(&world, x + 1, y))
+                    ConwayLG_add(&world, x + 1, y);
+                break;
+            }
+            want = cellsOf(&world);
+            ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "edit after " << g;
+        }
+    }
+}
+
+// Tiles whose only change is a blinker turning: once the step knows what
+// differs from two generations before, each such tile hands its swing to its
+// stash and takes the stash's cells back, so that every cell of the list is
+// where it was two generations before, holding the same position, and a
+// block's cells never move. An edit to a swinging tile, or a glider flying
+// in among them, is stepped as the rule has it, and the tiles still swing.
+TEST(ConwayLGRoadStore, SwingingTilesTurnBackWithoutWritingACell) {
+    for (const auto& corner : {std::pair<int32_t, int32_t>{-200, 70}, {kMax - 420, kMin + 3}}) {
+        const int32_t x0 = corner.first, y0 = corner.second;
+        const int32_t s = engine::kTileSide;
+        World world(swingingField(x0, y0, 5));
+        Cells want = cellsOf(&world);
+        using Snapshot = std::vector<std::pair<const ConwayLGCell_t*, std::pair<int32_t, int32_t>>>;
+        auto snapshot = [&] {
+            Snapshot cells;
+            ConwayLG_forEach(&world, [&](const ConwayLGCell_t* c) {
+                cells.push_back({c, {c->x, c->y}});
+            });
+            std::sort(cells.begin(), cells.end());
+            return cells;
+        };
+        auto block = [&] {
+            Snapshot cells;
+            for (const auto& c : snapshot())
+                if (c.second.first >= x0 + s + 4 && c.second.first < x0 + s + 6 &&
+                    c.second.second >= y0 + s + 4 && c.second.second < y0 + s + 6)
+                    cells.push_back(c);
+            return cells;
+        };
+        auto step = [&](int g) {
+            ConwayLG_step(&world);
+            want = plainStep(want);
+            ASSERT_EQ(cellsOf(&world), want) << "generation " << g;
+            ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+        };
+        for (int g = 1; g <= 6; ++g)
+            step(g);
+        const Snapshot blockCells = block();
+        ASSERT_EQ(blockCells.size(), 4u);
+        std::vector<Snapshot> seen;
+        for (int g = 7; g <= 30; ++g) {
+            step(g);
+            EXPECT_FALSE(engine::engineStore().swinging.empty()) << "generation " << g;
+            seen.push_back(snapshot());
+            EXPECT_EQ(block(), blockCells) << "generation " << g;
+            if (seen.size() >= 3) {
+                EXPECT_EQ(seen[seen.size() - 1], seen[seen.size() - 3]) << "generation " << g;
+                EXPECT_NE(seen[seen.size() - 1], seen[seen.size() - 2]) << "generation " << g;
+            }
+        }
+        // One cell of a blinker in the middle tile taken away: the blinker
+        // dies, its tile is still, the rest go on swinging.
+        const int32_t mx = x0 + 2 * s, my = y0 + 2 * s;
+        const bool upright = ConwayLG_find(&world, mx + 12, my + 11) != nullptr;
+        ConwayLG_remove(&world, upright ? mx + 12 : mx + 11, my + 12);
+        want = cellsOf(&world);
+        ASSERT_TRUE(engine::engineKeptIndexIsExact(&world));
+        for (int g = 31; g <= 40; ++g)
+            step(g);
+        EXPECT_FALSE(engine::engineStore().swinging.empty());
+        // A glider flying up and to the right, into the field from below.
+        const int32_t gy = y0 + 5 * s + 30;
+        for (const auto& [x, y] : Cells{{x0 + 1, gy}, {x0 + 2, gy}, {x0 + 3, gy},
+                                        {x0 + 3, gy + 1}, {x0 + 2, gy + 2}})
+            ConwayLG_add(&world, x, y);
+        want = cellsOf(&world);
+        for (int g = 41; g <= 240; ++g)
+            step(g);
+        EXPECT_FALSE(engine::engineStore().swinging.empty());
     }
 }

@@ -3,6 +3,7 @@
 // elsewhere: life/CMakeLists.txt runs the suites that hold the step to the
 // designed walks once through each road so. The suites that look at which
 // road a step took are named ConwayLGRoad..., and are left out of those runs.
+#include "life/KeptIndex.h"
 #include "life/RoadChoice.h"
 #include "life/TileCount.h"
 
@@ -31,6 +32,24 @@ namespace {
         }
     std::fprintf(stderr, "MAROVINE_TILE_COUNT=%s names no form of the count\n", name);
     std::abort();
+}();
+
+// MAROVINE_TWO_BACK=always makes the tiles look two generations back at every
+// step (KeptIndex.h), and, without MAROVINE_ROAD, every step take the tiles
+// where it can.
+[[maybe_unused]] const bool twoBackChosen = [] {
+    const char* name = std::getenv("MAROVINE_TWO_BACK");
+    if (!name || !*name)
+        return false;
+    if (std::strcmp(name, "always") != 0) {
+        std::fprintf(stderr, "MAROVINE_TWO_BACK=%s: only always is known\n", name);
+        std::abort();
+    }
+    engine::lookTwoBackAlways(true);
+    const char* road = std::getenv("MAROVINE_ROAD");
+    if (!road || !*road)
+        engine::takeOnlyRoad(engine::Road::tiles);
+    return true;
 }();
 
 [[maybe_unused]] const bool roadChosen = [] {
