@@ -9,8 +9,10 @@
 //   1 byte   generations - 1 in the low two bits, times 1, 4, 16 or 64 as
 //            bits 2-3 say (long runs, in which still and oscillating parts
 //            are kept from step to step and the world spreads out, within
-//            the budget below); bit 7 gives the anchor bytes below the
-//            meaning of their upper bits
+//            the budget below); bit 4 makes the tiles look two generations
+//            back at every step, as they otherwise do only where the
+//            swinging tiles hold enough of the cells; bit 7 gives the
+//            anchor bytes below the meaning of their upper bits
 //   1 byte   range: a byte b below 0x80 gives b & 3 (half of all bytes take
 //            the quick small ranges); below 0xC7, b - 0x80 (0 to 70);
 //            otherwise the next 4 bytes (little-endian int32 v) give the
@@ -40,6 +42,7 @@
 #include "life/CellsInBox.h"
 #include "life/ConwayLG.h"
 #include "life/ConwayLG_oracle.h"
+#include "life/KeptIndex.h"
 #include "life/RoadChoice.h"
 
 #include <algorithm>
@@ -445,6 +448,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in(data, size);
     const uint8_t first = in.byte();
     const int generations = (1 + (first & 3)) << (2 * (first >> 2 & 3));
+    engine::lookTwoBackAlways((first & 0x10) != 0);
     Rule rule{};
     rule.range = decodeRange(in);
     rule.surviveMin = decodeCount(in);

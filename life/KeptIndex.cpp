@@ -125,6 +125,7 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
             continue;
         TileInfo& info = map.info[t];
         info.counted = false;
+        info.write = TileWrite::keepStretch;
         info.swinging = history >= 1 && info.changed != 0 && info.changed2 == 0 &&
                         info.stashed && info.swingRows == info.changed && info.cells > 0 &&
                         info.stayedCells + info.stashCells > 0;
@@ -134,9 +135,24 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
             rewrittenCells += info.changed ? info.cells : 0;
         } else if (info.swinging) {
             swinging.push_back(t);
+            info.listed = true;
             swingingCells += info.cells;
         }
     }
+    // The swinging tiles this step left alone swing on. (A tile a dropped
+    // one's number went to was among those counted.)
+    for (const int32_t s : store.swinging) {
+        if (s >= map.count)
+            continue;
+        TileInfo& info = map.info[s];
+        if (info.write != TileWrite::swapAlone || !info.swinging || info.listed)
+            continue;
+        swinging.push_back(s);
+        info.listed = true;
+        swingingCells += info.cells;
+    }
+    for (const int32_t s : swinging)
+        map.info[s].listed = false;
     counted.resize(changed);
     store.active.swap(counted);
     store.swinging.swap(swinging);
@@ -322,7 +338,11 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
                         unseen[y] = 0;
                 c = info.cells > stayedCells ? c->next : c;
             }
+            if (info.cells == stayedCells && info.swingFirst != nullptr)
+                return false;
             if (info.cells > stayedCells) {
+                if (c != info.swingFirst)
+                    return false;
                 c = readChain(info, c, info.cells - stayedCells, unseen);
                 if (!c)
                     return false;

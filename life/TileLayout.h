@@ -54,6 +54,16 @@ constexpr int32_t kNoTile = -1;
 constexpr int32_t kTileMin = std::numeric_limits<int32_t>::min() >> kTileShift;
 constexpr int32_t kTileMax = std::numeric_limits<int32_t>::max() >> kTileShift;
 
+// How a step writes a tile's stretch (TileInfo::write), chosen by the
+// tiles' build (TileRoad.cpp).
+enum class TileWrite : uint8_t {
+    keepStretch, // nothing turned: the stretch stays cell for cell
+    swapSwing,   // the swing turns back to the stash: no cell is written
+    swapAlone,   // the same, for a tile not counted: its words are exchanged
+    writeSwing,  // only the swing's rows turned: the swing is written again
+    rewrite,     // the whole stretch is written again
+};
+
 // One row of a tile in this generation and the next.
 struct TileRowPair {
     TileRow live; // the cells
@@ -124,6 +134,7 @@ struct TileInfo {
     TileRow stayedColumns;
     uint32_t stayedCells;
     ConwayLGCell_t* stayedLast;
+    ConwayLGCell_t* swingFirst; // null where the swing holds no cell
     // While stashed: the swing of the generation before (the prev words of
     // swingRows), as a chain of cells of its own off the list, in the same
     // order, from stashFirst to stashLast, whose next is null. A tile that
@@ -139,10 +150,12 @@ struct TileInfo {
     bool listed;
     // An edit since the last step took a cell out of the tile's stretch.
     bool edited;
-    // How this step writes the tile's stretch (TileWrite, TileRoad.cpp),
-    // and, for a swing, how many cells the new one holds.
-    uint8_t write;
+    // How this step writes the tile's stretch, and, for a swing, how many
+    // cells the new one holds; whether the write moved the stretch's first
+    // cell, or its last, whose link it leaves.
+    TileWrite write;
     uint32_t swingNext;
+    bool firstMoved, lastMoved;
     // The stretches' order in the list while the store keeps the tiles: the
     // tiles of the stretches before and after this one (kNoTile at either
     // end), and whether this tile is in that order at all. A tile is in it

@@ -110,13 +110,15 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.stayedColumns = 0;
     record.stayedCells = 0;
     record.stayedLast = nullptr;
+    record.swingFirst = nullptr;
+    record.firstMoved = record.lastMoved = false;
     record.stashed = false;
     record.stashCells = 0;
     record.stashFirst = record.stashLast = nullptr;
     record.swinging = false;
     record.listed = false;
     record.edited = false;
-    record.write = 0;
+    record.write = TileWrite::keepStretch;
     record.swingNext = 0;
     // The tile and the tiles around it learn of each other.
     for (int k = 0; k < 9; ++k) {

@@ -45,15 +45,6 @@ uint64_t growthOf(const Tile& tile, const TileInfo& info) {
     return cells > info.cells ? static_cast<uint64_t>(cells - info.cells) : 0;
 }
 
-// How a step writes a tile's stretch (TileInfo::write), chosen by the build.
-enum TileWrite : uint8_t {
-    keepStretch, // nothing turned: the stretch stays cell for cell
-    swapSwing,   // the swing turns back to the stash: no cell is written
-    swapAlone,   // the same, for a tile not counted: its words are exchanged
-    writeSwing,  // only the swing's rows turned: the swing is written again
-    rewrite,     // the whole stretch is written again
-};
-
 // A tile that changed: its next generation becomes its live words (the live
 // words of the rows turned going to the prev words), and its stretch is
 // written again, the rows that stayed first and then those turned (the
@@ -68,7 +59,8 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
                      static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
     ConwayLGCell_t* own = info.first;
     uint32_t ownLeft = info.cells;
-    ConwayLGCell_t *first = nullptr, *last = nullptr;
+    ConwayLGCell_t *first = nullptr, *last = nullptr, *swingFirst = nullptr;
+    bool swing = false;
     TileRow rows = 0, columns = 0;
     uint32_t cells = 0;
     auto put = [&](int y, TileRow bits) {
@@ -93,6 +85,8 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
             setPosition(cell, rowBase | static_cast<uint32_t>(std::countr_zero(b)));
             if (!first)
                 first = cell;
+            if (swing && !swingFirst)
+                swingFirst = cell;
             last = cell;
             ++cells;
         }
@@ -106,6 +100,7 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
     info.stayedCells = cells;
     info.stayedLast = last;
     info.stayedColumns = columns;
+    swing = true;
     for (TileRow rest = turned; rest; rest &= rest - 1) {
         const int y = std::countr_zero(rest);
         TileRowPair& row = tile.row[y];
@@ -123,6 +118,7 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
         info.stashed = false;
     }
     info.swingRows = turned;
+    info.swingFirst = swingFirst;
     info.rows = rows;
     info.columns = columns;
     info.cells = cells;
@@ -130,7 +126,6 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
     info.last = last;
     info.gained = false;
     info.edited = false;
-    info.linkKnown = false;
     return spare;
 }
 
@@ -149,8 +144,7 @@ ConwayLGCell_t* swingStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayL
     for (TileRow rest = info.need & info.rows & ~turned; rest; rest &= rest - 1)
         tile.row[std::countr_zero(rest)].next = 0;
     const uint32_t oldCells = info.cells - info.stayedCells;
-    ConwayLGCell_t* const oldFirst =
-        oldCells == 0 ? nullptr : (info.stayedCells > 0 ? info.stayedLast->next : info.first);
+    ConwayLGCell_t* const oldFirst = info.swingFirst;
     ConwayLGCell_t* const oldLast = oldCells == 0 ? nullptr : info.last;
     ConwayLGCell_t *first = nullptr, *last = nullptr;
     uint32_t cells = 0;
@@ -216,17 +210,17 @@ ConwayLGCell_t* swingStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayL
     info.stashCells = oldCells;
     info.stashed = true;
     if (info.stayedCells > 0) {
-        if (cells > 0 && info.stayedLast->next != first)
+        if (cells > 0)
             info.stayedLast->next = first;
         info.last = cells > 0 ? last : info.stayedLast;
     } else {
         info.first = first;
         info.last = last;
     }
+    info.swingFirst = cells > 0 ? first : nullptr;
     info.cells = info.stayedCells + cells;
     info.rows = rows;
     info.columns = columns;
-    info.linkKnown = false;
     return spare;
 }
 
@@ -323,6 +317,7 @@ Built TileRoad::build(ConwayLG_t* world) {
     ScratchVector<int32_t>& counted = store_.counted;
     counted.clear();
     const bool twoBack = changesKnown && history_ >= 2;
+    twoBack_ = twoBack;
     ScratchVector<int32_t>& swinging = store_.swinging;
     if (changesKnown) {
         ScratchVector<int32_t>& active = store_.active;
@@ -359,24 +354,24 @@ Built TileRoad::build(ConwayLG_t* world) {
     }
     nextCount_ = countNext(map_, range_, bounds_, changesKnown, history_, count_, counted.data(),
                            counted.size());
-    // A swinging tile not counted: nothing round it differs from two
+    // A swinging tile not counted (alone): nothing round it differs from two
     // generations before, so its next generation is its last, the prev words
     // of its swing, and its stash holds their cells. Its words are not
-    // looked at until they are exchanged.
-    const std::size_t countedAlone = counted.size();
+    // looked at until they are exchanged, and it stays out of the tiles
+    // counted unless the whole list is written.
     if (twoBack) {
         for (const int32_t s : swinging) {
             TileInfo& info = map_.info[s];
             if (info.counted)
                 continue;
-            info.counted = true;
-            info.write = swapAlone;
-            counted.push_back(s);
+            info.write = TileWrite::swapAlone;
             nextCount_ = nextCount_ + info.stashCells - (info.cells - info.stayedCells);
         }
     }
-    // Room for the next step's swinging tiles, which are among those counted.
-    store_.swingingNext.reserve(counted.size());
+    // Room for the next step's swinging tiles, and for the tiles alone whose
+    // links are made with the tiles counted.
+    store_.swingingNext.reserve(counted.size() + swinging.size());
+    counted.reserve(counted.size() + swinging.size());
     // Splicing pays where most of the list lies in tiles that stayed as
     // they were, or that only swing; a world changing everywhere is written
     // faster whole, cell after cell down its runs. (A tile built from the
@@ -384,11 +379,10 @@ Built TileRoad::build(ConwayLG_t* world) {
     // them.) A swing written into new cells for the first time is not
     // weighed: from then on it is a stash, and the world stays spliced.
     uint64_t inChanged = 0;
-    for (std::size_t c = 0; c < countedAlone; ++c) {
-        const int32_t t = counted[c];
+    for (const int32_t t : counted) {
         TileInfo& info = map_.info[t];
         if (!(info.changed || info.gained)) {
-            info.write = keepStretch;
+            info.write = TileWrite::keepStretch;
             continue;
         }
         if (splices_ && !info.gained && !info.edited && info.changed == info.swingRows &&
@@ -404,11 +398,11 @@ Built TileRoad::build(ConwayLG_t* world) {
             }
             info.swingNext = next;
             if (same) {
-                info.write = swapSwing;
+                info.write = TileWrite::swapSwing;
                 continue;
             }
             if (info.stashed) {
-                info.write = writeSwing;
+                info.write = TileWrite::writeSwing;
                 inChanged += next;
                 continue;
             }
@@ -416,24 +410,30 @@ Built TileRoad::build(ConwayLG_t* world) {
             // before, as a period-2 oscillator does: a tile that changes in
             // the same rows every step, as the inside of a soup does, is
             // written as it is.
-            info.write = writeSwing;
+            info.write = TileWrite::writeSwing;
             continue;
         }
-        info.write = rewrite;
+        info.write = TileWrite::rewrite;
         inChanged += splices_ ? info.cells : rowCells(map_.tiles[t], info.rows);
     }
     quiet_ = inChanged * kSpliceShare < count_;
     splices_ = splices_ && quiet_;
-    if (!splices_) {
-        // The whole list is written from the next words.
-        for (std::size_t c = countedAlone; c < counted.size(); ++c) {
-            const int32_t t = counted[c];
-            Tile& tile = map_.tiles[t];
-            for (TileRow rest = map_.info[t].swingRows; rest; rest &= rest - 1) {
+    if (!splices_ && twoBack) {
+        // The whole list is written from the next words, and the tiles
+        // alone are counted with the rest.
+        for (const int32_t s : swinging) {
+            TileInfo& info = map_.info[s];
+            if (info.counted)
+                continue;
+            Tile& tile = map_.tiles[s];
+            for (TileRow rest = info.swingRows; rest; rest &= rest - 1) {
                 const int y = std::countr_zero(rest);
-                tile.row[y].next = map_.prevs[t].row[y];
+                tile.row[y].next = map_.prevs[s].row[y];
             }
-            map_.info[t].need = map_.info[t].swingRows;
+            info.need = info.swingRows;
+            info.write = TileWrite::rewrite;
+            info.counted = true;
+            counted.push_back(s);
         }
     }
     return Built::taken;
@@ -451,9 +451,9 @@ void TileRoad::splice(ConwayLG_t* world) {
     uint64_t growth = 0;
     for (const int32_t t : counted) {
         const TileInfo& info = map_.info[t];
-        if (info.write == rewrite) {
+        if (info.write == TileWrite::rewrite) {
             growth += growthOf(map_.tiles[t], info);
-        } else if (info.write == writeSwing) {
+        } else if (info.write == TileWrite::writeSwing) {
             const uint32_t has = info.stashed ? info.stashCells : 0;
             growth += info.swingNext > has ? info.swingNext - has : 0;
         }
@@ -479,16 +479,16 @@ void TileRoad::splice(ConwayLG_t* world) {
     for (const int32_t t : counted) {
         Tile& tile = map_.tiles[t];
         TileInfo& info = map_.info[t];
+        ConwayLGCell_t* const first = info.first;
+        ConwayLGCell_t* const last = info.last;
         switch (info.write) {
-        case rewrite:
+        case TileWrite::rewrite:
             spare = rewriteStretch(tile, map_.prevs[t], info, spare);
             break;
-        case writeSwing:
-        case swapSwing:
-            spare = swingStretch(tile, map_.prevs[t], info, spare, info.write == swapSwing, false);
-            break;
-        case swapAlone:
-            spare = swingStretch(tile, map_.prevs[t], info, spare, true, true);
+        case TileWrite::writeSwing:
+        case TileWrite::swapSwing:
+            spare = swingStretch(tile, map_.prevs[t], info, spare,
+                                 info.write == TileWrite::swapSwing, false);
             break;
         default:
             // Rows counted and found as they were: their next words go, and
@@ -501,7 +501,31 @@ void TileRoad::splice(ConwayLG_t* world) {
             }
             break;
         }
+        info.firstMoved = info.first != first;
+        info.lastMoved = info.last != last;
         info.need = 0;
+    }
+    // The tiles alone: each swing goes back to its stash. A stretch whose
+    // last cell moved links on to the one after as it did; one whose first
+    // moved, or whose link is not known, is linked with the tiles counted.
+    if (twoBack_) {
+        for (const int32_t s : store_.swinging) {
+            TileInfo& info = map_.info[s];
+            if (info.write != TileWrite::swapAlone || info.counted)
+                continue;
+            ConwayLGCell_t* const first = info.first;
+            ConwayLGCell_t* const last = info.last;
+            swingStretch(map_.tiles[s], map_.prevs[s], info, nullptr, true, true);
+            info.firstMoved = info.first != first;
+            info.lastMoved = info.last != last;
+            if (info.linkKnown && !info.firstMoved) {
+                if (info.lastMoved)
+                    info.last->next = info.linkedTo;
+                continue;
+            }
+            info.counted = true;
+            store_.counted.push_back(s);
+        }
     }
     // The stretches keep their order in the list but for the tiles counted:
     // a tile that came to hold cells joins at the end, one that holds none
@@ -517,9 +541,14 @@ void TileRoad::splice(ConwayLG_t* world) {
         info.linkedTo = next;
         info.linkKnown = true;
     };
-    for (const int32_t t : counted)
-        if (!map_.info[t].ordered && map_.info[t].cells > 0)
+    for (const int32_t t : counted) {
+        TileInfo& info = map_.info[t];
+        if (!info.ordered && info.cells > 0) {
             map_.orderLast(t);
+            info.linkKnown = false;
+            info.firstMoved = true;
+        }
+    }
     for (const int32_t t : counted) {
         if (map_.info[t].ordered && map_.info[t].cells == 0) {
             const int32_t before = map_.info[t].before;
@@ -528,12 +557,22 @@ void TileRoad::splice(ConwayLG_t* world) {
                 linkOn(before);
         }
     }
+    // Each stretch whose last cell moved links on to the one after, as it
+    // did (linkedTo) or as the records now say; then each whose first cell
+    // moved is linked on to from the one before. Nothing else changed.
     for (const int32_t t : counted) {
-        if (!map_.info[t].ordered)
+        TileInfo& info = map_.info[t];
+        if (!info.ordered)
             continue;
-        linkOn(t);
-        if (map_.info[t].before != kNoTile)
-            linkOn(map_.info[t].before);
+        if (!info.linkKnown)
+            linkOn(t);
+        else if (info.lastMoved)
+            info.last->next = info.linkedTo;
+    }
+    for (const int32_t t : counted) {
+        const TileInfo& info = map_.info[t];
+        if (info.ordered && info.firstMoved && info.before != kNoTile)
+            linkOn(info.before);
     }
     world->head = map_.firstStretch == kNoTile ? nullptr : map_.info[map_.firstStretch].first;
     ConwayLGCell_t* const tail =

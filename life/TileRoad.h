@@ -124,6 +124,9 @@ class TileRoad {
             if (cells == 0)
                 info.first = nullptr;
             info.last = cells > 0 ? out.lastPut() : nullptr;
+            info.swingFirst = cells == stayedCells ? nullptr
+                              : stayedCells > 0    ? info.stayedLast->next
+                                                   : info.first;
         }
         return out;
     }
@@ -159,6 +162,7 @@ class TileRoad {
     uint64_t loose_ = 0; // cells at the front of the list in no stretch
     int history_ = 0;    // as StepStore::Kept has it, for this step
     bool splices_ = false;
+    bool twoBack_ = false; // the step looks two generations back (TileCount.h)
     bool quiet_ = false; // as StepStore::TilesSpan has it
 };
 
