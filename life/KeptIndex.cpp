@@ -87,6 +87,7 @@ void forgetKept(StepStore& store) {
     store.freeStashes();
     ScratchVector<int32_t>& slots = kept.spread.hashed ? store.hash : store.grid;
     for (int32_t i = 0; i < kept.spread.count; ++i) {
+        catchUp(store.tiles[i], store.prevs[i], store.info[i]);
         for (TileRow rows = store.info[i].rows; rows; rows &= rows - 1)
             store.tiles[i].row[std::countr_zero(rows)] = TileRowPair{0, 0};
         slots[store.info[i].slot] = kNoTile;
@@ -204,6 +205,8 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
         const int32_t x = cell->x, y = cell->y;
         const int32_t t = map.tileOf(x >> kTileShift, y >> kTileShift);
         const TileRow bit = TileRow{1} << (x & kTileMask);
+        if (t != kNoTile)
+            catchUp(map.tiles[t], map.prevs[t], map.info[t]);
         if (t == kNoTile || !(map.tiles[t].row[y & kTileMask].live & bit)) {
             // Not the list the tiles stand for after all.
             forgetKept(store);
@@ -301,7 +304,11 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
     };
     for (int32_t t = 0; t < kept->spread.count; ++t) {
         const TileInfo& info = store.info[static_cast<std::size_t>(t)];
-        const Tile& tile = store.tiles[static_cast<std::size_t>(t)];
+        // The words as they stand once any exchange owed is made (catchUp).
+        Tile tile = store.tiles[static_cast<std::size_t>(t)];
+        TilePrev prev = store.prevs[static_cast<std::size_t>(t)];
+        TileInfo caught = info;
+        catchUp(tile, prev, caught);
         TileRow unseen[kTileSide];
         TileRow rows = 0;
         uint32_t live = 0;
@@ -312,6 +319,8 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
             rows |= TileRow{unseen[y] != 0} << y;
             live += static_cast<uint32_t>(bitCount(unseen[y]));
         }
+        if (info.behind && !(info.swinging && info.stashed))
+            return false;
         if (rows != info.rows || live != info.cells || (live == 0) != (info.first == nullptr))
             return false;
         const bool laidOut = !info.edited && !info.gained;
@@ -354,6 +363,17 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
         }
         if (c != info.last || (c && info.linkKnown && c->next != info.linkedTo))
             return false;
+        if (info.swinging) {
+            // The rows and columns of the generation before, to take back.
+            TileRow otherRows = info.rows & ~info.swingRows, otherColumns = info.stayedColumns;
+            for (TileRow rest = info.swingRows; rest; rest &= rest - 1) {
+                const int y = std::countr_zero(rest);
+                otherRows |= prev.row[y] ? rest & (TileRow{0} - rest) : TileRow{0};
+                otherColumns |= prev.row[y];
+            }
+            if (otherRows != info.otherRows || otherColumns != info.otherColumns)
+                return false;
+        }
         if (info.stashed) {
             // The stash: the prev words of the swing, in order, ending in
             // null, whatever an edit has done to the stretch since.
@@ -361,7 +381,7 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
             uint32_t want = 0;
             for (TileRow rest = info.swingRows; rest; rest &= rest - 1) {
                 const int y = std::countr_zero(rest);
-                before[y] = store.prevs[static_cast<std::size_t>(t)].row[y];
+                before[y] = prev.row[y];
                 want += static_cast<uint32_t>(bitCount(before[y]));
             }
             if (want != info.stashCells || (want == 0) != (info.stashFirst == nullptr))

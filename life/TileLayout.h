@@ -144,6 +144,13 @@ struct TileInfo {
     uint32_t stashCells;
     ConwayLGCell_t* stashFirst;
     ConwayLGCell_t* stashLast;
+    // The rows and columns that hold cells in the generation before, for a
+    // swinging tile to take back (TileRoad.cpp).
+    TileRow otherRows, otherColumns;
+    // The words are one exchange behind: for the rows of the swing, the
+    // live words hold the generation before and the prev words this one
+    // (catchUp). A swinging tile left alone exchanges no word.
+    bool behind;
     // In the store's swinging tiles (StepStore::swinging); marked while the
     // kept tiles are listed (keepIndex).
     bool swinging;
@@ -179,6 +186,20 @@ struct TileSpread {
 // The list is spliced only where the tiles whose stretches are written again
 // hold less than one cell in this many (TileRoad.cpp).
 inline constexpr uint64_t kSpliceShare = 4;
+
+// A tile's words as its record says they are, with no exchange owed: every
+// reader of the live or prev words of a kept tile calls this first.
+inline void catchUp(Tile& tile, TilePrev& prev, TileInfo& info) {
+    if (!info.behind)
+        return;
+    for (TileRow rest = info.swingRows; rest; rest &= rest - 1) {
+        const int y = std::countr_zero(rest);
+        const TileRow live = tile.row[y].live;
+        tile.row[y].live = prev.row[y];
+        prev.row[y] = live;
+    }
+    info.behind = false;
+}
 
 // Every row of a tile as a set, or every column of a row.
 inline constexpr TileRow kAllRows = kAllBits<TileRow>;

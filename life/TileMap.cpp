@@ -111,6 +111,8 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.stayedCells = 0;
     record.stayedLast = nullptr;
     record.swingFirst = nullptr;
+    record.otherRows = record.otherColumns = 0;
+    record.behind = false;
     record.firstMoved = record.lastMoved = false;
     record.stashed = false;
     record.stashCells = 0;
@@ -292,12 +294,13 @@ bool TileMap::dropEmptyTiles(const int32_t* candidates, std::size_t n) {
             const int32_t last = --count;
             if (i == last)
                 break;
+            catchUp(tiles[last], prevs[last], info[last]);
             for (TileRow rows = info[last].rows; rows; rows &= rows - 1) {
                 const int y = std::countr_zero(rows);
                 tiles[i].row[y] = tiles[last].row[y];
                 tiles[last].row[y] = TileRowPair{0, 0};
             }
-            for (TileRow rows = info[last].changed; rows; rows &= rows - 1) {
+            for (TileRow rows = info[last].changed | info[last].swingRows; rows; rows &= rows - 1) {
                 const int y = std::countr_zero(rows);
                 prevs[i].row[y] = prevs[last].row[y];
             }

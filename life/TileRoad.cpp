@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -59,6 +60,8 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
                      static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
     ConwayLGCell_t* own = info.first;
     uint32_t ownLeft = info.cells;
+    info.otherRows = info.rows;
+    info.otherColumns = info.columns;
     ConwayLGCell_t *first = nullptr, *last = nullptr, *swingFirst = nullptr;
     bool swing = false;
     TileRow rows = 0, columns = 0;
@@ -129,26 +132,48 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
     return spare;
 }
 
+// The swing of a tile's stretch goes to its stash, and the chain of cells
+// from first to last takes its place; its last cell's next is left for the
+// caller to link.
+void tradeSwing(TileInfo& info, ConwayLGCell_t* first, ConwayLGCell_t* last, uint32_t cells) {
+    const uint32_t oldCells = info.cells - info.stayedCells;
+    ConwayLGCell_t* const oldLast = oldCells == 0 ? nullptr : info.last;
+    if (oldCells > 0)
+        oldLast->next = nullptr;
+    info.stashFirst = info.swingFirst;
+    info.stashLast = oldLast;
+    info.stashCells = oldCells;
+    info.stashed = true;
+    if (info.stayedCells > 0) {
+        if (cells > 0)
+            info.stayedLast->next = first;
+        info.last = cells > 0 ? last : info.stayedLast;
+    } else {
+        info.first = first;
+        info.last = last;
+    }
+    info.swingFirst = cells > 0 ? first : nullptr;
+    info.cells = info.stayedCells + cells;
+}
+
 // A tile none of whose rows turned but its swing's (TileInfo::swingRows):
 // the cells of the rows that stayed are left as they are, the swing's go to
 // the stash, and the stash, written again with the next generation's swing
 // unless it holds it already (same), takes their place, with spare cells
 // where it is too short; its cells left over are freed. Answers the spare
 // cells not taken. The stretch's last cell's next is left for the caller to
-// link. alone: the tile was not counted, and its swing's live and prev words
-// change places.
+// link.
 ConwayLGCell_t* swingStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayLGCell_t* spare,
-                             bool same, bool alone) {
+                             bool same) {
     const TileRow turned = info.swingRows;
     // Rows counted that stayed as they were: their next words go.
     for (TileRow rest = info.need & info.rows & ~turned; rest; rest &= rest - 1)
         tile.row[std::countr_zero(rest)].next = 0;
-    const uint32_t oldCells = info.cells - info.stayedCells;
-    ConwayLGCell_t* const oldFirst = info.swingFirst;
-    ConwayLGCell_t* const oldLast = oldCells == 0 ? nullptr : info.last;
     ConwayLGCell_t *first = nullptr, *last = nullptr;
     uint32_t cells = 0;
     TileRow rows = info.rows & ~turned, columns = info.stayedColumns;
+    info.otherRows = info.rows;
+    info.otherColumns = info.columns;
     if (same) {
         first = info.stashFirst;
         last = info.stashLast;
@@ -156,7 +181,7 @@ ConwayLGCell_t* swingStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayL
         for (TileRow rest = turned; rest; rest &= rest - 1) {
             const int y = std::countr_zero(rest);
             TileRowPair& row = tile.row[y];
-            const TileRow bits = alone ? prev.row[y] : row.next;
+            const TileRow bits = row.next;
             prev.row[y] = row.live;
             row = TileRowPair{bits, 0};
             rows |= bits ? rest & (TileRow{0} - rest) : TileRow{0};
@@ -202,26 +227,20 @@ ConwayLGCell_t* swingStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayL
         if (ownLeft > 0)
             freeChain(own);
     }
-    // The old swing is the stash now.
-    if (oldCells > 0)
-        oldLast->next = nullptr;
-    info.stashFirst = oldFirst;
-    info.stashLast = oldLast;
-    info.stashCells = oldCells;
-    info.stashed = true;
-    if (info.stayedCells > 0) {
-        if (cells > 0)
-            info.stayedLast->next = first;
-        info.last = cells > 0 ? last : info.stayedLast;
-    } else {
-        info.first = first;
-        info.last = last;
-    }
-    info.swingFirst = cells > 0 ? first : nullptr;
-    info.cells = info.stayedCells + cells;
     info.rows = rows;
     info.columns = columns;
+    tradeSwing(info, first, last, cells);
     return spare;
+}
+
+// A swinging tile left alone takes its last generation back: the stash's
+// cells for the swing's, whose words are exchanged only when next read
+// (catchUp).
+void swingBack(TileInfo& info) {
+    info.behind = !info.behind;
+    std::swap(info.rows, info.otherRows);
+    std::swap(info.columns, info.otherColumns);
+    tradeSwing(info, info.stashFirst, info.stashLast, info.stashCells);
 }
 
 } // namespace
@@ -247,6 +266,7 @@ bool TileRoad::placeLoose(const ConwayLG_t* world, uint64_t loose) {
         const int32_t x = cell->x, y = cell->y;
         // May move the tiles and make new ones.
         const int32_t t = map_.tileAt(x >> kTileShift, y >> kTileShift);
+        catchUp(map_.tiles[t], map_.prevs[t], map_.info[t]);
         TileRow& live = map_.tiles[t].row[y & kTileMask].live;
         const TileRow bit = TileRow{1} << (x & kTileMask);
         if (live & bit)
@@ -291,8 +311,11 @@ Built TileRoad::build(ConwayLG_t* world) {
         changesKnown = store_.kept.range == range_ && was.surviveLo == bounds_.surviveLo &&
                        was.surviveHi == bounds_.surviveHi && was.birthLo == bounds_.birthLo &&
                        was.birthHi == bounds_.birthHi;
-        if (!changesKnown)
+        if (!changesKnown) {
+            for (int32_t t = 0; t < map_.count; ++t)
+                catchUp(map_.tiles[t], map_.prevs[t], map_.info[t]);
             findRows(map_, range_, false);
+        }
         history_ = changesKnown ? store_.kept.history : 0;
     } else {
         forgetKept(store_);
@@ -350,6 +373,14 @@ Built TileRoad::build(ConwayLG_t* world) {
         for (int32_t t = 0; t < map_.count; ++t) {
             counted[static_cast<std::size_t>(t)] = t;
             map_.info[t].counted = true;
+        }
+    }
+    // The count reads the words of the tiles counted and of those round them.
+    for (const int32_t c : counted) {
+        for (int k = 0; k < 9; ++k) {
+            const int32_t n = map_.info[c].around[k];
+            if (n != kNoTile)
+                catchUp(map_.tiles[n], map_.prevs[n], map_.info[n]);
         }
     }
     nextCount_ = countNext(map_, range_, bounds_, changesKnown, history_, count_, counted.data(),
@@ -426,6 +457,7 @@ Built TileRoad::build(ConwayLG_t* world) {
             if (info.counted)
                 continue;
             Tile& tile = map_.tiles[s];
+            catchUp(tile, map_.prevs[s], info);
             for (TileRow rest = info.swingRows; rest; rest &= rest - 1) {
                 const int y = std::countr_zero(rest);
                 tile.row[y].next = map_.prevs[s].row[y];
@@ -488,7 +520,7 @@ void TileRoad::splice(ConwayLG_t* world) {
         case TileWrite::writeSwing:
         case TileWrite::swapSwing:
             spare = swingStretch(tile, map_.prevs[t], info, spare,
-                                 info.write == TileWrite::swapSwing, false);
+                                 info.write == TileWrite::swapSwing);
             break;
         default:
             // Rows counted and found as they were: their next words go, and
@@ -515,7 +547,7 @@ void TileRoad::splice(ConwayLG_t* world) {
                 continue;
             ConwayLGCell_t* const first = info.first;
             ConwayLGCell_t* const last = info.last;
-            swingStretch(map_.tiles[s], map_.prevs[s], info, nullptr, true, true);
+            swingBack(info);
             info.firstMoved = info.first != first;
             info.lastMoved = info.last != last;
             if (info.linkKnown && !info.firstMoved) {

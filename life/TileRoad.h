@@ -74,6 +74,9 @@ class TileRoad {
             Tile& tile = map_.tiles[t];
             TileInfo& info = map_.info[t];
             TilePrev& prev = map_.prevs[t];
+            catchUp(tile, prev, info);
+            info.otherRows = info.rows;
+            info.otherColumns = info.columns;
             const TileRow turned = info.changed;
             // Row y's cells at base | y << 32 | x: y0 and x are multiples of
             // the side, so neither sum carries.
