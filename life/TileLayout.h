@@ -123,6 +123,11 @@ struct TileInfo {
     // tiles to count (StepStore::counted).
     bool active;
     bool counted;
+    // The words are one exchange behind: for the rows of the swing, the
+    // live words hold the generation before and the prev words this one
+    // (catchUp). A swinging tile left alone exchanges no word; only a tile
+    // among the store's swinging ones is ever behind.
+    bool behind;
     ConwayLGCell_t* first;
     ConwayLGCell_t* last;
     ConwayLGCell_t* linkedTo;
@@ -147,10 +152,6 @@ struct TileInfo {
     // The rows and columns that hold cells in the generation before, for a
     // swinging tile to take back (TileRoad.cpp).
     TileRow otherRows, otherColumns;
-    // The words are one exchange behind: for the rows of the swing, the
-    // live words hold the generation before and the prev words this one
-    // (catchUp). A swinging tile left alone exchanges no word.
-    bool behind;
     // In the store's swinging tiles (StepStore::swinging); marked while the
     // kept tiles are listed (keepIndex).
     bool swinging;

@@ -52,8 +52,10 @@ uint64_t growthOf(const Tile& tile, const TileInfo& info) {
 // swing), into its own cells first and then into spare ones, linked on after
 // them; its own cells left over are freed, and so is its stash. Answers the
 // spare cells not taken. The stretch's last cell's next is left for the
-// caller to link.
-ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayLGCell_t* spare) {
+// caller to link. keepPrev: the live words of the rows turned go to the prev
+// words (TileRoad::keepPrev_).
+ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayLGCell_t* spare,
+                               bool keepPrev) {
     const TileRow turned = info.changed;
     const uint64_t base =
         packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
@@ -108,7 +110,8 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
         const int y = std::countr_zero(rest);
         TileRowPair& row = tile.row[y];
         const TileRow bits = row.next;
-        prev.row[y] = row.live;
+        if (keepPrev)
+            prev.row[y] = row.live;
         row = TileRowPair{bits, 0};
         put(y, bits);
     }
@@ -317,6 +320,9 @@ Built TileRoad::build(ConwayLG_t* world) {
             findRows(map_, range_, false);
         }
         history_ = changesKnown ? store_.kept.history : 0;
+        // A world that will not look two generations back in the next step
+        // (keepIndex) keeps no generation before.
+        keepPrev_ = !(history_ == 0 && store_.kept.lookAgainIn > 0);
     } else {
         forgetKept(store_);
         store_.releasePlanes();
@@ -342,6 +348,7 @@ Built TileRoad::build(ConwayLG_t* world) {
     const bool twoBack = changesKnown && history_ >= 2;
     twoBack_ = twoBack;
     ScratchVector<int32_t>& swinging = store_.swinging;
+    const bool mayBeBehind = changesKnown && !swinging.empty();
     if (changesKnown) {
         ScratchVector<int32_t>& active = store_.active;
         if (!twoBack) {
@@ -375,12 +382,15 @@ Built TileRoad::build(ConwayLG_t* world) {
             map_.info[t].counted = true;
         }
     }
-    // The count reads the words of the tiles counted and of those round them.
-    for (const int32_t c : counted) {
-        for (int k = 0; k < 9; ++k) {
-            const int32_t n = map_.info[c].around[k];
-            if (n != kNoTile)
-                catchUp(map_.tiles[n], map_.prevs[n], map_.info[n]);
+    // The count reads the words of the tiles counted and of those round them;
+    // only a swinging tile can owe an exchange.
+    if (mayBeBehind) {
+        for (const int32_t c : counted) {
+            for (int k = 0; k < 9; ++k) {
+                const int32_t n = map_.info[c].around[k];
+                if (n != kNoTile)
+                    catchUp(map_.tiles[n], map_.prevs[n], map_.info[n]);
+            }
         }
     }
     nextCount_ = countNext(map_, range_, bounds_, changesKnown, history_, count_, counted.data(),
@@ -515,7 +525,7 @@ void TileRoad::splice(ConwayLG_t* world) {
         ConwayLGCell_t* const last = info.last;
         switch (info.write) {
         case TileWrite::rewrite:
-            spare = rewriteStretch(tile, map_.prevs[t], info, spare);
+            spare = rewriteStretch(tile, map_.prevs[t], info, spare, keepPrev_);
             break;
         case TileWrite::writeSwing:
         case TileWrite::swapSwing:

@@ -103,7 +103,8 @@ class TileRoad {
                 const int y = std::countr_zero(rest);
                 TileRowPair& row = tile.row[y];
                 const TileRow bits = row.next;
-                prev.row[y] = row.live;
+                if (keepPrev_)
+                    prev.row[y] = row.live;
                 row = TileRowPair{bits, 0};
                 // The row's own bit of rest, with no shift by a variable count.
                 rows |= bits ? rest & (TileRow{0} - rest) : TileRow{0};
@@ -166,6 +167,9 @@ class TileRoad {
     int history_ = 0;    // as StepStore::Kept has it, for this step
     bool splices_ = false;
     bool twoBack_ = false; // the step looks two generations back (TileCount.h)
+    // The live words of the rows a write turns go to the prev words: unless
+    // the next step is sure not to look two generations back.
+    bool keepPrev_ = true;
     bool quiet_ = false; // as StepStore::TilesSpan has it
 };
 
