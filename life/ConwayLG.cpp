@@ -23,7 +23,7 @@ engine::StepStore& stepStore() {
 }
 
 void listChanged(const ConwayLG_t* world) {
-    stepStore().listChanged(world);
+    stepStore().listEdited(world);
 }
 
 } // namespace

@@ -133,6 +133,16 @@ class StepStore {
         forgetRuns(world);
     }
 
+    // A list operation other than an add or a remove is about to change
+    // world's list: as listChanged, and the stashes kept for that list go
+    // back to the pool at once, so that the cells the operation takes come
+    // from where the list's own went, as they would without the stashes.
+    void listEdited(const ConwayLG_t* world) noexcept {
+        if (stepped_.world == world && hasKept && !kept.flat)
+            freeStashes();
+        listChanged(world);
+    }
+
     // A new cell is the head of world's list, in front of the old one: the
     // tiles kept of that list still stand for it, with one more loose cell
     // at its front for the next step to place. Anything else kept is

@@ -915,5 +915,11 @@ TEST(ConwayLGRoadStore, SwingingTilesTurnBackWithoutWritingACell) {
         for (int g = 41; g <= 240; ++g)
             step(g);
         EXPECT_FALSE(engine::engineStore().swinging.empty());
+        // Cleared, the world's stashes go back to the pool at once, before
+        // the cells of whatever comes next are taken from it.
+        ConwayLG_clear(&world);
+        const engine::StepStore& store = engine::engineStore();
+        EXPECT_TRUE(std::none_of(store.info.begin(), store.info.end(),
+                                 [](const engine::TileInfo& info) { return info.stashed; }));
     }
 }
