@@ -365,9 +365,22 @@ Built TileRoad::build(ConwayLG_t* world) {
         }
         addBorderTiles(map_, range_, true, active.data(), active.size());
         counted.reserve(9 * active.size() + swinging.size());
+        // An active tile and those of the tiles round it that its changes,
+        // or what differs from two generations before, come within range of:
+        // a tile they do not reach has no row to count for them.
+        const TileRow low = lowRows(range_), high = highRows(range_);
         for (const int32_t a : active) {
-            for (int k = 0; k < 9; ++k) {
-                const int32_t n = map_.info[a].around[k];
+            const TileInfo& info = map_.info[a];
+            const TileRow rows = info.changed | info.changed2;
+            const unsigned west = (info.changedLeft | info.changed2Left) != 0;
+            const unsigned east = (info.changedRight | info.changed2Right) != 0;
+            // Bits 3 * (dy + 1) + dx + 1 in the order of around, as
+            // addBorderTiles (TileBuild.cpp) finds them.
+            const unsigned columns = 2u | west | east << 2;
+            const unsigned bands = 1u << 3 | unsigned{(rows & low) != 0} |
+                                   unsigned{(rows & high) != 0} << 6;
+            for (unsigned reached = columns * bands | 1u << 4; reached; reached &= reached - 1) {
+                const int32_t n = info.around[std::countr_zero(reached)];
                 if (n != kNoTile && !map_.info[n].counted) {
                     map_.info[n].counted = true;
                     counted.push_back(n);
