@@ -106,7 +106,7 @@ void StepStore::freeStashes() noexcept {
 
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
                const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet,
-               int history) {
+               int history, uint64_t aloneCells) {
     ScratchVector<int32_t>& counted = store.counted;
     if (map.dropEmptyTiles(counted.data(), counted.size()))
         map.tightenGrid();
@@ -118,9 +118,8 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
     // was active or swinging; the tables are filtered in place or were made
     // large enough, so nothing here can fail.
     ScratchVector<int32_t>& swinging = store.swingingNext;
-    swinging.clear();
     std::size_t changed = 0;
-    uint64_t swingingCells = 0, rewrittenCells = 0;
+    uint64_t swingingCells = aloneCells, rewrittenCells = 0;
     for (const int32_t t : counted) {
         if (t >= map.count)
             continue;
@@ -136,24 +135,14 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
             rewrittenCells += info.changed ? info.cells : 0;
         } else if (info.swinging) {
             swinging.push_back(t);
-            info.listed = true;
             swingingCells += info.cells;
         }
     }
-    // The swinging tiles this step left alone swing on. (A tile a dropped
-    // one's number went to was among those counted.)
-    for (const int32_t s : store.swinging) {
-        if (s >= map.count)
-            continue;
-        TileInfo& info = map.info[s];
-        if (info.write != TileWrite::swapAlone || !info.swinging || info.listed)
-            continue;
-        swinging.push_back(s);
-        info.listed = true;
-        swingingCells += info.cells;
-    }
-    for (const int32_t s : swinging)
-        map.info[s].listed = false;
+    // The swinging tiles this step left alone are listed already (splice); a
+    // tile a dropped one's number went to is found among those counted.
+    swinging.erase(std::remove_if(swinging.begin(), swinging.end(),
+                                  [&](int32_t s) { return s >= map.count; }),
+                   swinging.end());
     counted.resize(changed);
     store.active.swap(counted);
     store.swinging.swap(swinging);

@@ -34,10 +34,11 @@ void forgetKept(StepStore& store);
 // their live words, and their records name the rows that hold cells (and
 // within range of either edge), as the write left them.
 // quiet: as StepStore::TilesSpan has it. history: the step's own, as
-// countNext took it (TileCount.h).
+// countNext took it (TileCount.h). The swinging tiles the step left alone
+// are in StepStore::swingingNext already, holding aloneCells cells.
 void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& bounds,
                const ConwayLG_t* world, ConwayLGCell_t* tail, uint64_t count, bool quiet,
-               int history);
+               int history, uint64_t aloneCells);
 
 // For the tests and the fuzzer: every step of the tiles looks two
 // generations back (StepStore::Kept::history), whatever share of the cells

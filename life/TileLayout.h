@@ -152,10 +152,8 @@ struct TileInfo {
     // The rows and columns that hold cells in the generation before, for a
     // swinging tile to take back (TileRoad.cpp).
     TileRow otherRows, otherColumns;
-    // In the store's swinging tiles (StepStore::swinging); marked while the
-    // kept tiles are listed (keepIndex).
+    // In the store's swinging tiles (StepStore::swinging).
     bool swinging;
-    bool listed;
     // An edit since the last step took a cell out of the tile's stretch.
     bool edited;
     // How this step writes the tile's stretch, and, for a swing, how many

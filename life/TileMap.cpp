@@ -118,7 +118,6 @@ int32_t TileMap::addTile(int32_t tx, int32_t ty, int32_t slot) {
     record.stashCells = 0;
     record.stashFirst = record.stashLast = nullptr;
     record.swinging = false;
-    record.listed = false;
     record.edited = false;
     record.write = TileWrite::keepStretch;
     record.swingNext = 0;

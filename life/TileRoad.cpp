@@ -425,6 +425,7 @@ Built TileRoad::build(ConwayLG_t* world) {
     // Room for the next step's swinging tiles, and for the tiles alone whose
     // links are made with the tiles counted.
     store_.swingingNext.reserve(counted.size() + swinging.size());
+    store_.swingingNext.clear();
     counted.reserve(counted.size() + swinging.size());
     // Splicing pays where most of the list lies in tiles that stayed as
     // they were, or that only swing; a world changing everywhere is written
@@ -496,7 +497,7 @@ Built TileRoad::build(ConwayLG_t* world) {
 
 void TileRoad::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
     map_.orderStretches();
-    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_, history_);
+    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_, history_, 0);
 }
 
 void TileRoad::splice(ConwayLG_t* world) {
@@ -563,6 +564,8 @@ void TileRoad::splice(ConwayLG_t* world) {
     // The tiles alone: each swing goes back to its stash. A stretch whose
     // last cell moved links on to the one after as it did; one whose first
     // moved, or whose link is not known, is linked with the tiles counted.
+    // They go on swinging, listed for the next step here (keepIndex).
+    uint64_t aloneCells = 0;
     if (twoBack_) {
         for (const int32_t s : store_.swinging) {
             TileInfo& info = map_.info[s];
@@ -576,6 +579,8 @@ void TileRoad::splice(ConwayLG_t* world) {
             if (info.linkKnown && !info.firstMoved) {
                 if (info.lastMoved)
                     info.last->next = info.linkedTo;
+                store_.swingingNext.push_back(s);
+                aloneCells += info.cells;
                 continue;
             }
             info.counted = true;
@@ -634,7 +639,8 @@ void TileRoad::splice(ConwayLG_t* world) {
         map_.lastStretch == kNoTile ? nullptr : map_.info[map_.lastStretch].last;
     // Loose cells over, where tiles that gained them lost others.
     freeChain(spare);
-    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_, history_);
+    keepIndex(store_, map_, range_, bounds_, world, tail, nextCount_, quiet_, history_,
+              aloneCells);
 }
 
 } // namespace engine
