@@ -118,4 +118,21 @@ void freeChain(ConwayLGCell_t* first) {
     }
 }
 
+void freeCells(ConwayLGCell_t* first, uint64_t n) {
+    while (n > 0) {
+        Block* block = blockOf(first);
+        const ConwayLGCell_t* bottom = cellsOf(block);
+        ConwayLGCell_t* last = first;
+        uint32_t count = 1;
+        while (count < n && last > bottom && last->next == last - 1) {
+            --last;
+            ++count;
+        }
+        ConwayLGCell_t* rest = last->next;
+        freeRun(block, first, last, count);
+        n -= count;
+        first = rest;
+    }
+}
+
 } // namespace engine

@@ -28,4 +28,7 @@ void freeCell(ConwayLGCell_t* cell);
 // Frees every cell from first along next to the null at the end.
 void freeChain(ConwayLGCell_t* first);
 
+// The n cells from first along next, whatever the last one's next holds.
+void freeCells(ConwayLGCell_t* first, uint64_t n);
+
 } // namespace engine

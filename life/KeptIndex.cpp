@@ -98,7 +98,7 @@ void forgetKept(StepStore& store) {
 void StepStore::freeStashes() noexcept {
     for (TileInfo& record : info) {
         if (record.stashed) {
-            freeChain(record.stashFirst);
+            freeCells(record.stashFirst, record.stashCells);
             record.stashed = false;
         }
     }
@@ -364,8 +364,8 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
                 return false;
         }
         if (info.stashed) {
-            // The stash: the prev words of the swing, in order, ending in
-            // null, whatever an edit has done to the stretch since.
+            // The stash: the prev words of the swing, in order, whatever an
+            // edit has done to the stretch since.
             TileRow before[kTileSide] = {};
             uint32_t want = 0;
             for (TileRow rest = info.swingRows; rest; rest &= rest - 1) {
@@ -377,7 +377,7 @@ bool keptIndexIsExact(const StepStore& store, const ConwayLG_t* world) {
                 return false;
             if (want > 0) {
                 const ConwayLGCell_t* s = readChain(info, info.stashFirst, want, before);
-                if (s != info.stashLast || s->next != nullptr)
+                if (s != info.stashLast)
                     return false;
             }
         }

@@ -89,7 +89,7 @@ void clearTiles(TileMap& map) {
         map.tiles[t] = Tile{};
         slots[map.info[t].slot] = kNoTile;
         if (map.info[t].stashed) {
-            freeChain(map.info[t].stashFirst);
+            freeCells(map.info[t].stashFirst, map.info[t].stashCells);
             map.info[t].stashed = false;
         }
     }

@@ -142,7 +142,7 @@ struct TileInfo {
     ConwayLGCell_t* swingFirst; // null where the swing holds no cell
     // While stashed: the swing of the generation before (the prev words of
     // swingRows), as a chain of cells of its own off the list, in the same
-    // order, from stashFirst to stashLast, whose next is null. A tile that
+    // order, from stashFirst to stashLast, whose next is not read. A tile that
     // swings between two generations trades its swing for the stash and
     // writes no cell (TileRoad.cpp). The store owns these cells.
     bool stashed;

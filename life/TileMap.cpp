@@ -280,7 +280,7 @@ bool TileMap::dropEmptyTiles(const int32_t* candidates, std::size_t n) {
         const int32_t i = candidates[c];
         while (i < count && !(info[i].rows | info[i].changed | info[i].changed2)) {
             if (info[i].stashed) {
-                freeChain(info[i].stashFirst);
+                freeCells(info[i].stashFirst, info[i].stashCells);
                 info[i].stashed = false;
             }
             relinkAround(i, kNoTile);

@@ -120,7 +120,7 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
         freeChain(own);
     }
     if (info.stashed) {
-        freeChain(info.stashFirst);
+        freeCells(info.stashFirst, info.stashCells);
         info.stashed = false;
     }
     info.swingRows = turned;
@@ -140,11 +140,8 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
 // caller to link.
 void tradeSwing(TileInfo& info, ConwayLGCell_t* first, ConwayLGCell_t* last, uint32_t cells) {
     const uint32_t oldCells = info.cells - info.stayedCells;
-    ConwayLGCell_t* const oldLast = oldCells == 0 ? nullptr : info.last;
-    if (oldCells > 0)
-        oldLast->next = nullptr;
     info.stashFirst = info.swingFirst;
-    info.stashLast = oldLast;
+    info.stashLast = oldCells == 0 ? nullptr : info.last;
     info.stashCells = oldCells;
     info.stashed = true;
     if (info.stayedCells > 0) {
@@ -226,9 +223,8 @@ ConwayLGCell_t* swingStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayL
                 ++cells;
             }
         }
-        // The stash's cells left over end with its last, whose next is null.
         if (ownLeft > 0)
-            freeChain(own);
+            freeCells(own, ownLeft);
     }
     info.rows = rows;
     info.columns = columns;
@@ -552,7 +548,7 @@ void TileRoad::splice(ConwayLG_t* world) {
             for (TileRow rows = info.need & info.rows; rows; rows &= rows - 1)
                 tile.row[std::countr_zero(rows)].next = 0;
             if (info.stashed) {
-                freeChain(info.stashFirst);
+                freeCells(info.stashFirst, info.stashCells);
                 info.stashed = false;
             }
             break;
@@ -567,6 +563,10 @@ void TileRoad::splice(ConwayLG_t* world) {
     // They go on swinging, listed for the next step here (keepIndex).
     uint64_t aloneCells = 0;
     if (twoBack_) {
+        // Written in place in room made by the build: no call a tile.
+        ScratchVector<int32_t>& next = store_.swingingNext;
+        std::size_t listed = next.size();
+        next.resize(listed + store_.swinging.size());
         for (const int32_t s : store_.swinging) {
             TileInfo& info = map_.info[s];
             if (info.write != TileWrite::swapAlone || info.counted)
@@ -579,13 +579,14 @@ void TileRoad::splice(ConwayLG_t* world) {
             if (info.linkKnown && !info.firstMoved) {
                 if (info.lastMoved)
                     info.last->next = info.linkedTo;
-                store_.swingingNext.push_back(s);
+                next[listed++] = s;
                 aloneCells += info.cells;
                 continue;
             }
             info.counted = true;
             store_.counted.push_back(s);
         }
+        next.resize(listed);
     }
     // The stretches keep their order in the list but for the tiles counted:
     // a tile that came to hold cells joins at the end, one that holds none

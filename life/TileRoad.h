@@ -118,7 +118,7 @@ class TileRoad {
             info.edited = false;
             info.swingRows = turned;
             if (info.stashed) {
-                freeChain(info.stashFirst);
+                freeCells(info.stashFirst, info.stashCells);
                 info.stashed = false;
             }
             const auto cells = static_cast<uint32_t>(out.written() - written);
