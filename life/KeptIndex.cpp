@@ -17,19 +17,21 @@
 namespace engine {
 namespace {
 
-// The tiles and their records may hold 16 bytes a live cell and 1 MiB
-// besides: a settled world's still lifes and blinkers share tiles, and the
-// gliders flying out from it each hold a tile or two of their own, which the
-// MiB keeps for a world of tens of thousands of cells. With the cells' own 24
-// bytes, the grid and the spare room of the arrays, a world that has died
-// down stays under 48 bytes a cell and 2 MiB; a sparser one is built again
-// from its list at each step.
 // Two generations back are looked at where the swinging tiles hold at least
 // one cell in kSwingingShare, and else after kStepsBetweenLooks steps again.
 constexpr uint64_t kSwingingShare = 8;
 constexpr int kStepsBetweenLooks = 16;
 
 bool twoBackAlways = false;
+
+// The tiles and their records may hold 16 bytes a live cell and 1 MiB
+// besides: a settled world's still lifes and blinkers share tiles, and the
+// gliders flying out from it each hold a tile or two of their own, which the
+// MiB keeps for a world of tens of thousands of cells. With the cells' own 24
+// bytes, the stashes' cells (at most one a cell of the swinging tiles), the
+// grid and the spare room of the arrays, a world that has died down stays
+// under 48 bytes a cell and 2 MiB (the bench's memory section); a sparser
+// one is built again from its list at each step.
 
 std::size_t tilesToKeep(uint64_t population) {
     constexpr std::size_t kTileBytes = sizeof(Tile) + sizeof(TileInfo) + sizeof(TilePrev);

@@ -7,8 +7,12 @@
 // found for) or the planes' box; the store says which list it stands for
 // (StepStore::standsFor).
 //
-// It is kept only while its tiles stay small beside the world (about 8 bytes
-// a live cell), so a sparse world does not hold much more than its cells.
+// It is kept only while its tiles stay small beside the world (16 bytes a
+// live cell and 1 MiB, KeptIndex.cpp), so a sparse world does not hold much
+// more than its cells. The stashes of swinging tiles are cells the store
+// owns, off the list (TileRoad.h); they go back to the pool when the tiles
+// are forgotten or the list is changed other than by an add or a remove
+// (StepStore::listEdited).
 #pragma once
 
 #include "life/RuleBounds.h"

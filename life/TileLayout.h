@@ -4,15 +4,19 @@
 //   Tile (1 KiB)      row[y].live  bit x is the cell (x, y) of the tile
 //                     row[y].next  bit x is the cell (x, y) in the next
 //                                  generation, in the rows it was worked out
-//   TileInfo (160 B)  tile coordinates, which rows and columns hold a cell
+//   TilePrev (512 B)  row[y]       bit x is the cell (x, y) in the generation
+//                                  before, in the rows the last step changed
+//   TileInfo (288 B)  tile coordinates, which rows and columns hold a cell
 //                     (and which rows near the left and right edges), which
 //                     rows of next were worked out, which rows the last step
-//                     changed (and near the edges), the tile numbers of the
-//                     eight tiles around it, where the grid or the hash
-//                     holds the tile's number, where the tile's cells lie
-//                     in the list and which tiles' stretches come before
-//                     and after, and whether the tile is active or to be
-//                     counted
+//                     changed and which differ from two generations before
+//                     (and near the edges), the tile numbers of the eight
+//                     tiles around it, where the grid or the hash holds the
+//                     tile's number, where the tile's cells lie in the list
+//                     (the rows that stayed, then the swing) and which tiles'
+//                     stretches come before and after, the stash of a tile
+//                     that swings, and whether the tile is active, swinging
+//                     or to be counted
 //
 // (The sizes are those of the 64-bit row word.) A tile row is one machine
 // word, TileRow, and the tile is as many rows high as the word has bits: its

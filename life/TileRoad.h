@@ -27,6 +27,22 @@
 // tiles are nearly all still costs what its active tiles cost. A step that
 // writes the whole list (a first step, or a world changing everywhere) goes
 // over every tile, and lays the order out afresh in the tiles' numbers.
+//
+// A period-2 oscillator changes every generation, and the blinkers of a
+// settled soup sit in nearly every tile. So a tile's stretch holds the rows
+// its last write left as they were first, and the rows it turned (its
+// swing) after them; a tile that turns in the same rows again, back to the
+// generation before, keeps the swing it leaves as a stash of cells off the
+// list and takes its stash back into the list: no cell is written, only the
+// two links round the swing (TileWrite, TileLayout.h). Where the last two
+// steps were taken in a row, the records know which rows differ from two
+// generations before (TileCount.h); a tile that turns between two
+// generations and no other way is then swinging (StepStore::swinging), not
+// active, and where nothing active lies round it, the step neither counts it
+// nor exchanges its words, which catch up when next read (catchUp): a
+// settled soup costs what its gliders and their debris cost, and an exchange
+// of links a swinging tile. A world with few swinging tiles does not look two
+// generations back, and keeps no prev words (keepIndex, KeptIndex.cpp).
 #pragma once
 
 #include "life/CellPool.h"
