@@ -60,8 +60,10 @@ double cellsSpan(const TileMap& map) {
 
 } // namespace
 
-void lookTwoBackAlways(bool always) {
+bool lookTwoBackAlways(bool always) {
+    const bool was = twoBackAlways;
     twoBackAlways = always;
+    return was;
 }
 
 bool takeKept(StepStore& store, TileMap& map, const ConwayLG_t* world, uint64_t* count,

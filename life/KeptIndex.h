@@ -47,7 +47,8 @@ void keepIndex(StepStore& store, TileMap& map, int range, const RuleBounds& boun
 // For the tests and the fuzzer: every step of the tiles looks two
 // generations back (StepStore::Kept::history), whatever share of the cells
 // the swinging tiles hold, so that a small world takes each of its paths.
-void lookTwoBackAlways(bool always);
+// Answers what was asked before.
+bool lookTwoBackAlways(bool always);
 
 // The cell, index cells from the head of world's list and after previous
 // (null for the head), is about to be unlinked: the tiles kept of that list,

@@ -112,8 +112,8 @@ uint64_t findRows(TileMap& map, int range, bool everyRow) {
     return cells;
 }
 
-void addBorderTiles(TileMap& map, int range, bool changesKnown, const int32_t* around,
-                    std::size_t n) {
+void addBorderTiles(TileMap& map, int range, bool changesKnown, bool twoBack,
+                    const int32_t* around, std::size_t n) {
     const TileRow low = lowRows(range), high = highRows(range);
     const std::size_t occupied = around ? n : static_cast<std::size_t>(map.count);
     for (std::size_t c = 0; c < occupied; ++c) {
@@ -122,9 +122,10 @@ void addBorderTiles(TileMap& map, int range, bool changesKnown, const int32_t* a
         bool west, east;
         TileRow rows;
         if (changesKnown) {
-            west = info.changedLeft != 0;
-            east = info.changedRight != 0;
-            rows = info.changed;
+            const TileRow two = twoBack ? kAllRows : 0;
+            west = (info.changedLeft | (info.changed2Left & two)) != 0;
+            east = (info.changedRight | (info.changed2Right & two)) != 0;
+            rows = info.changed | (info.changed2 & two);
         } else {
             west = (info.columns & low) != 0;
             east = (info.columns & high) != 0;

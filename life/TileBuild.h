@@ -30,9 +30,12 @@ uint64_t findRows(TileMap& map, int range, bool everyRow);
 // Births can fall in a tile with no live cell, when live cells lie within
 // range of its edge: such tiles are made. changesKnown: as countNext takes
 // it (TileCount.h); only cells the last step changed can then give birth.
-// Only the tiles numbered in around[0 .. n) are looked at, or, where around
-// is null, every tile.
-void addBorderTiles(TileMap& map, int range, bool changesKnown, const int32_t* around,
-                    std::size_t n);
+// twoBack: the step looks two generations back, and leaves the swinging
+// tiles out of the tiles looked at; what differs from two generations
+// before reaches as far as a change, as a birth beside a swinging tile may
+// come of it. Only the tiles numbered in around[0 .. n) are looked at, or,
+// where around is null, every tile.
+void addBorderTiles(TileMap& map, int range, bool changesKnown, bool twoBack,
+                    const int32_t* around, std::size_t n);
 
 } // namespace engine

@@ -158,7 +158,9 @@ struct TileInfo {
     TileRow otherRows, otherColumns;
     // In the store's swinging tiles (StepStore::swinging).
     bool swinging;
-    // An edit since the last step took a cell out of the tile's stretch.
+    // The stretch is not known as its stayed rows and its swing: an edit
+    // since the last step took a cell out of it, or its last write noted no
+    // swing (TileRoad::keepPrev_).
     bool edited;
     // How this step writes the tile's stretch, and, for a swing, how many
     // cells the new one holds; whether the write moved the stretch's first

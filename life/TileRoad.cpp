@@ -131,7 +131,7 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
     info.first = first;
     info.last = last;
     info.gained = false;
-    info.edited = false;
+    info.edited = !keepPrev;
     return spare;
 }
 
@@ -359,7 +359,7 @@ Built TileRoad::build(ConwayLG_t* world) {
             }
             swinging.clear();
         }
-        addBorderTiles(map_, range_, true, active.data(), active.size());
+        addBorderTiles(map_, range_, true, twoBack, active.data(), active.size());
         counted.reserve(9 * active.size() + swinging.size());
         // An active tile and those of the tiles round it that its changes,
         // or what differs from two generations before, come within range of:
@@ -384,7 +384,7 @@ Built TileRoad::build(ConwayLG_t* world) {
             }
         }
     } else {
-        addBorderTiles(map_, range_, false, nullptr, 0);
+        addBorderTiles(map_, range_, false, false, nullptr, 0);
         counted.resize(static_cast<std::size_t>(map_.count));
         for (int32_t t = 0; t < map_.count; ++t) {
             counted[static_cast<std::size_t>(t)] = t;

@@ -86,13 +86,22 @@ class TileRoad {
     // that stayed go first, and the rows turned are the tile's swing. A
     // stash goes: the whole list is written afresh.
     ListWriter write(ListWriter out) {
-        for (int32_t t = 0; t < map_.count; ++t) {
-            Tile& tile = map_.tiles[t];
-            TileInfo& info = map_.info[t];
-            TilePrev& prev = map_.prevs[t];
+        // Locals, not members, in the loop: a member would be read again
+        // after every store to a tile.
+        const bool keepPrev = keepPrev_;
+        Tile* const tiles = map_.tiles;
+        TileInfo* const infos = map_.info;
+        TilePrev* const prevs = map_.prevs;
+        const int32_t count = map_.count;
+        for (int32_t t = 0; t < count; ++t) {
+            Tile& tile = tiles[t];
+            TileInfo& info = infos[t];
+            TilePrev& prev = prevs[t];
             catchUp(tile, prev, info);
-            info.otherRows = info.rows;
-            info.otherColumns = info.columns;
+            if (keepPrev) {
+                info.otherRows = info.rows;
+                info.otherColumns = info.columns;
+            }
             const TileRow turned = info.changed;
             // Row y's cells at base | y << 32 | x: y0 and x are multiples of
             // the side, so neither sum carries.
@@ -112,14 +121,16 @@ class TileRoad {
                 out.putBits(row.live, base | uint64_t{static_cast<uint32_t>(y)} << 32);
             }
             const auto stayedCells = static_cast<uint32_t>(out.written() - written);
-            info.stayedCells = stayedCells;
-            info.stayedColumns = columns;
-            info.stayedLast = stayedCells > 0 ? out.lastPut() : nullptr;
+            if (keepPrev) {
+                info.stayedCells = stayedCells;
+                info.stayedColumns = columns;
+                info.stayedLast = stayedCells > 0 ? out.lastPut() : nullptr;
+            }
             for (TileRow rest = turned; rest; rest &= rest - 1) {
                 const int y = std::countr_zero(rest);
                 TileRowPair& row = tile.row[y];
                 const TileRow bits = row.next;
-                if (keepPrev_)
+                if (keepPrev)
                     prev.row[y] = row.live;
                 row = TileRowPair{bits, 0};
                 // The row's own bit of rest, with no shift by a variable count.
@@ -131,7 +142,8 @@ class TileRoad {
             info.columns = columns;
             info.need = 0;
             info.gained = false;
-            info.edited = false;
+            // Where no swing will be taken up, none is noted.
+            info.edited = !keepPrev;
             info.swingRows = turned;
             if (info.stashed) {
                 freeCells(info.stashFirst, info.stashCells);
@@ -144,9 +156,10 @@ class TileRoad {
             if (cells == 0)
                 info.first = nullptr;
             info.last = cells > 0 ? out.lastPut() : nullptr;
-            info.swingFirst = cells == stayedCells ? nullptr
-                              : stayedCells > 0    ? info.stayedLast->next
-                                                   : info.first;
+            if (keepPrev)
+                info.swingFirst = cells == stayedCells ? nullptr
+                                  : stayedCells > 0    ? info.stayedLast->next
+                                                       : info.first;
         }
         return out;
     }

@@ -923,3 +923,41 @@ TEST(ConwayLGRoadStore, SwingingTilesTurnBackWithoutWritingACell) {
                                  [](const engine::TileInfo& info) { return info.stashed; }));
     }
 }
+
+// Found by the step fuzzer: a tile that has differed from two generations
+// before, beside tiles that swing, can give birth in a tile that does not
+// exist yet, though none of them changed at its edge in the last step.
+// Such a tile is made. (A rule whose births take three to all neighbours.)
+TEST(ConwayLGConsecutiveSteps, ABirthBesideSwingingTilesIsFound) {
+    const bool was = engine::lookTwoBackAlways(true);
+    const Rule rule{1, -15, 2, 3, 144};
+    const Cells start{{19, 0},      {1, 1},     {0, kMin},   {0, kMax - 128}, {1, 15},
+                      {0, 0},       {0, -1},    {kMax, 0},   {127, -1}};
+    World world(start), oracle(start);
+    setRule(&world, rule);
+    setRule(&oracle, rule);
+    auto click = [&](int32_t x, int32_t y) {
+        for (ConwayLG_t* w : {&world, &oracle}) {
+            if (ConwayLG_find(w, x, y))
+                ConwayLG_remove(w, x, y);
+            else
+                ConwayLG_add(w, x, y);
+        }
+    };
+    for (int g = 1; g <= 12; ++g) {
+        ConwayLG_step(&world);
+        ConwayLG_oracleStep(&oracle);
+        ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
+        ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+        if (g == 2)
+            click(19, 0);
+        if (g == 3) {
+            addCells(world, oracle, {{-1, kMax}});
+            click(kMax, kMax);
+            click(0, 0);
+        }
+        if (g == 4)
+            addCells(world, oracle, {{126, -1}});
+    }
+    engine::lookTwoBackAlways(was);
+}
