@@ -243,6 +243,9 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
             map.info[p].linkKnown = true;
         }
         --info.cells;
+        // An empty stretch has no last cell whose link could be known.
+        if (info.cells == 0)
+            info.linkKnown = false;
         if (cell == info.first)
             info.first = info.cells > 0 ? cell->next : nullptr;
         if (cell == info.last)

@@ -555,6 +555,9 @@ void TileRoad::splice(ConwayLG_t* world) {
         }
         info.firstMoved = info.first != first;
         info.lastMoved = info.last != last;
+        // A stretch that was empty links on to nothing known.
+        if (!last)
+            info.linkKnown = false;
         info.need = 0;
     }
     // The tiles alone: each swing goes back to its stash. A stretch whose

@@ -961,3 +961,42 @@ TEST(ConwayLGConsecutiveSteps, ABirthBesideSwingingTilesIsFound) {
     }
     engine::lookTwoBackAlways(was);
 }
+
+// Found by the step fuzzer: a tile whose only cell an edit takes away, and
+// which an add fills again before the next step, is linked on to the tile
+// after it as the records now say, not as they said before it emptied. (A
+// rule under which every cell stays and none is born; the clicks as the
+// window makes them: the cell there taken away, or one added.)
+TEST(ConwayLGConsecutiveSteps, ATileEmptiedAndRefilledBetweenStepsLinksOn) {
+    const Rule still{1, -11, 81, -15, -16};
+    const Cells start{{kMax - 158, kMax}, {kMax, 0}};
+    const int32_t a = kMax - 97, b = kMin + 194;
+    // The clicks after each generation.
+    const std::vector<Cells> clicks{
+        {},
+        {{a, 97}, {a, 97}, {a, 97}, {a, 97}, {a, 97}, {a, -62}},
+        {{b, -62}}, {{b, -62}}, {{b, -62}}, {{b, -62}}, {{b, -62}}, {{b, -69}}, {{b, -56}},
+        {{b, -62}}, {{b, -62}}, {{b, -62}}, {{b, -62}}, {{b, 0}},
+        {{b, 97}, {a, 97}, {a, 97}, {a, -62}, {b, -62}},
+        {{b, -62}}};
+    World world(start), oracle(start);
+    setRule(&world, still);
+    setRule(&oracle, still);
+    for (int g = 1; g <= 16; ++g) {
+        ConwayLG_step(&world);
+        ConwayLG_oracleStep(&oracle);
+        ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
+        ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+        if (g >= static_cast<int>(clicks.size()))
+            continue;
+        for (const auto& [x, y] : clicks[static_cast<std::size_t>(g)]) {
+            for (ConwayLG_t* w : {&world, &oracle}) {
+                if (ConwayLG_find(w, x, y))
+                    ConwayLG_remove(w, x, y);
+                else
+                    ConwayLG_add(w, x, y);
+            }
+            ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "click after " << g;
+        }
+    }
+}
