@@ -30,6 +30,7 @@
 #pragma once
 
 #include "life/BitSlices.h"
+#include "life/CellPosition.h"
 #include "life/Processor.h"
 #include "life/WorldRecords.h"
 
@@ -191,6 +192,18 @@ struct TileSpread {
 // The list is spliced only where the tiles whose stretches are written again
 // hold less than one cell in this many (TileRoad.cpp).
 inline constexpr uint64_t kSpliceShare = 4;
+
+// The position of a tile's corner (x and y multiples of its side), and of
+// the start of its row y: a cell of that row lies at the row's position | x,
+// and neither sum carries.
+inline uint64_t tileBase(const TileInfo& info) {
+    return packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
+                        static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
+}
+
+inline uint64_t rowBase(uint64_t base, int y) {
+    return base | uint64_t{static_cast<uint32_t>(y)} << 32;
+}
 
 // A tile's words as its record says they are, with no exchange owed: every
 // reader of the live or prev words of a kept tile calls this first.

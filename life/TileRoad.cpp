@@ -46,6 +46,51 @@ uint64_t growthOf(const Tile& tile, const TileInfo& info) {
     return cells > info.cells ? static_cast<uint64_t>(cells - info.cells) : 0;
 }
 
+// Cells to write a stretch's positions into: a chain the stretch owns first,
+// linked in order already, then spare cells, each linked on after the one
+// put before it. Notes the first and the last cell put, and how many.
+class CellSupply {
+  public:
+    CellSupply(ConwayLGCell_t* own, uint32_t ownCells, ConwayLGCell_t* spare)
+        : own_(own), ownLeft_(ownCells), spare_(spare) {}
+
+    // A cell at rowBase | x for each bit x of bits.
+    void putRow(uint64_t rowBase, TileRow bits) {
+        for (TileRow b = bits; b; b &= b - 1) {
+            ConwayLGCell_t* cell;
+            if (ownLeft_ > 0) {
+                cell = own_;
+                if (--ownLeft_ > 0)
+                    own_ = following(own_);
+            } else {
+                cell = spare_;
+                spare_ = spare_->next;
+                if (last && last->next != cell)
+                    last->next = cell;
+            }
+            setPosition(cell, rowBase | static_cast<uint32_t>(std::countr_zero(b)));
+            if (!first)
+                first = cell;
+            last = cell;
+            ++cells;
+        }
+    }
+
+    // The owned cells not taken: ownLeft() of them from ownNext().
+    ConwayLGCell_t* ownNext() const { return own_; }
+    uint32_t ownLeft() const { return ownLeft_; }
+    ConwayLGCell_t* spare() const { return spare_; }
+
+    ConwayLGCell_t* first = nullptr;
+    ConwayLGCell_t* last = nullptr;
+    uint32_t cells = 0;
+
+  private:
+    ConwayLGCell_t* own_;
+    uint32_t ownLeft_;
+    ConwayLGCell_t* spare_;
+};
+
 // A tile that changed: its next generation becomes its live words (the live
 // words of the rows turned going to the prev words), and its stretch is
 // written again, the rows that stayed first and then those turned (the
@@ -57,55 +102,28 @@ uint64_t growthOf(const Tile& tile, const TileInfo& info) {
 ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayLGCell_t* spare,
                                bool keepPrev) {
     const TileRow turned = info.changed;
-    const uint64_t base =
-        packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
-                     static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
-    ConwayLGCell_t* own = info.first;
-    uint32_t ownLeft = info.cells;
+    const uint64_t base = tileBase(info);
     info.otherRows = info.rows;
     info.otherColumns = info.columns;
-    ConwayLGCell_t *first = nullptr, *last = nullptr, *swingFirst = nullptr;
-    bool swing = false;
+    CellSupply put(info.first, info.cells, spare);
     TileRow rows = 0, columns = 0;
-    uint32_t cells = 0;
-    auto put = [&](int y, TileRow bits) {
+    auto putRow = [&](int y, TileRow bits) {
         if (!bits)
             return;
         rows |= TileRow{1} << y;
         columns |= bits;
-        const uint64_t rowBase = base | uint64_t{static_cast<uint32_t>(y)} << 32;
-        for (TileRow b = bits; b; b &= b - 1) {
-            ConwayLGCell_t* cell;
-            if (ownLeft > 0) {
-                // Its own cells are linked in order already.
-                cell = own;
-                if (--ownLeft > 0)
-                    own = following(own);
-            } else {
-                cell = spare;
-                spare = spare->next;
-                if (last && last->next != cell)
-                    last->next = cell;
-            }
-            setPosition(cell, rowBase | static_cast<uint32_t>(std::countr_zero(b)));
-            if (!first)
-                first = cell;
-            if (swing && !swingFirst)
-                swingFirst = cell;
-            last = cell;
-            ++cells;
-        }
+        put.putRow(rowBase(base, y), bits);
     };
     for (TileRow rest = info.rows & ~turned; rest; rest &= rest - 1) {
         const int y = std::countr_zero(rest);
         TileRowPair& row = tile.row[y];
         row.next = 0;
-        put(y, row.live);
+        putRow(y, row.live);
     }
-    info.stayedCells = cells;
-    info.stayedLast = last;
+    const uint32_t stayedCells = put.cells;
+    info.stayedCells = stayedCells;
+    info.stayedLast = put.last;
     info.stayedColumns = columns;
-    swing = true;
     for (TileRow rest = turned; rest; rest &= rest - 1) {
         const int y = std::countr_zero(rest);
         TileRowPair& row = tile.row[y];
@@ -113,26 +131,29 @@ ConwayLGCell_t* rewriteStretch(Tile& tile, TilePrev& prev, TileInfo& info, Conwa
         if (keepPrev)
             prev.row[y] = row.live;
         row = TileRowPair{bits, 0};
-        put(y, bits);
+        putRow(y, bits);
     }
-    if (ownLeft > 0) {
+    if (put.ownLeft() > 0) {
         info.last->next = nullptr;
-        freeChain(own);
+        freeChain(put.ownNext());
     }
     if (info.stashed) {
         freeCells(info.stashFirst, info.stashCells);
         info.stashed = false;
     }
     info.swingRows = turned;
-    info.swingFirst = swingFirst;
+    // The swing's first cell follows the stayed rows' last, linked already.
+    info.swingFirst = put.cells == stayedCells ? nullptr
+                      : stayedCells > 0        ? info.stayedLast->next
+                                               : put.first;
     info.rows = rows;
     info.columns = columns;
-    info.cells = cells;
-    info.first = first;
-    info.last = last;
+    info.cells = put.cells;
+    info.first = put.first;
+    info.last = put.last;
     info.gained = false;
     info.edited = !keepPrev;
-    return spare;
+    return put.spare();
 }
 
 // The swing of a tile's stretch goes to its stash, and the chain of cells
@@ -188,11 +209,10 @@ ConwayLGCell_t* swingStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayL
             columns |= bits;
         }
     } else {
-        const uint64_t base =
-            packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
-                         static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
-        ConwayLGCell_t* own = info.stashed ? info.stashFirst : nullptr;
-        uint32_t ownLeft = info.stashed ? info.stashCells : 0;
+        // Into the stash's cells, whose last one's link is not read.
+        const uint64_t base = tileBase(info);
+        CellSupply put(info.stashed ? info.stashFirst : nullptr,
+                       info.stashed ? info.stashCells : 0, spare);
         for (TileRow rest = turned; rest; rest &= rest - 1) {
             const int y = std::countr_zero(rest);
             TileRowPair& row = tile.row[y];
@@ -203,28 +223,14 @@ ConwayLGCell_t* swingStretch(Tile& tile, TilePrev& prev, TileInfo& info, ConwayL
                 continue;
             rows |= TileRow{1} << y;
             columns |= bits;
-            const uint64_t rowBase = base | uint64_t{static_cast<uint32_t>(y)} << 32;
-            for (TileRow b = bits; b; b &= b - 1) {
-                ConwayLGCell_t* cell;
-                if (ownLeft > 0) {
-                    cell = own;
-                    if (--ownLeft > 0)
-                        own = own->next;
-                } else {
-                    cell = spare;
-                    spare = spare->next;
-                    if (last && last->next != cell)
-                        last->next = cell;
-                }
-                setPosition(cell, rowBase | static_cast<uint32_t>(std::countr_zero(b)));
-                if (!first)
-                    first = cell;
-                last = cell;
-                ++cells;
-            }
+            put.putRow(rowBase(base, y), bits);
         }
-        if (ownLeft > 0)
-            freeCells(own, ownLeft);
+        if (put.ownLeft() > 0)
+            freeCells(put.ownNext(), put.ownLeft());
+        first = put.first;
+        last = put.last;
+        cells = put.cells;
+        spare = put.spare();
     }
     info.rows = rows;
     info.columns = columns;

@@ -103,11 +103,7 @@ class TileRoad {
                 info.otherColumns = info.columns;
             }
             const TileRow turned = info.changed;
-            // Row y's cells at base | y << 32 | x: y0 and x are multiples of
-            // the side, so neither sum carries.
-            const uint64_t base =
-                packPosition(static_cast<int32_t>(static_cast<uint32_t>(info.tx) << kTileShift),
-                             static_cast<int32_t>(static_cast<uint32_t>(info.ty) << kTileShift));
+            const uint64_t base = tileBase(info);
             TileRow rows = info.rows & ~turned, columns = 0;
             const uint64_t written = out.written();
             info.first = nullptr;
@@ -118,7 +114,7 @@ class TileRoad {
                 TileRowPair& row = tile.row[y];
                 row.next = 0;
                 columns |= row.live;
-                out.putBits(row.live, base | uint64_t{static_cast<uint32_t>(y)} << 32);
+                out.putBits(row.live, rowBase(base, y));
             }
             const auto stayedCells = static_cast<uint32_t>(out.written() - written);
             if (keepPrev) {
@@ -136,7 +132,7 @@ class TileRoad {
                 // The row's own bit of rest, with no shift by a variable count.
                 rows |= bits ? rest & (TileRow{0} - rest) : TileRow{0};
                 columns |= bits;
-                out.putBits(bits, base | uint64_t{static_cast<uint32_t>(y)} << 32);
+                out.putBits(bits, rowBase(base, y));
             }
             info.rows = rows;
             info.columns = columns;
