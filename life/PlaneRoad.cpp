@@ -28,10 +28,13 @@ constexpr double kEnterReach = 8, kEnterSlack = 128;
 constexpr int64_t kRoom = 16;
 constexpr double kBoxSlack = 4096;
 
-// Every so many steps on the planes, how many cells the step changed is
-// counted, in a pass over the box; where that is under one cell in
-// kQuietShare, the world has all but settled (a field of still lifes), and
-// the tiles, whose steps cost what changes, take it over.
+// After a world's first step on the planes, and every so many steps from
+// then on, how many cells the step changed is counted, in a pass over the
+// box; where that is under one cell in kQuietShare, the world has all but
+// settled (a field of still lifes), and the tiles, whose steps cost what
+// changes, take it over. The first look costs a small part of a first step,
+// which places the whole list, and saves a quiet world drawn or loaded as
+// it is from being counted whole for its first steps.
 constexpr int kStepsBetweenLooks = 16;
 constexpr uint64_t kQuietShare = 16;
 
@@ -75,6 +78,7 @@ Built PlaneRoad::build(ConwayLG_t* world) {
         return Built::declined;
     }
     const bool fresh = !(kept && kept->flat);
+    fresh_ = fresh;
     if (fresh) {
         forgetKept(store_);
         ListEnds ends;
@@ -135,8 +139,8 @@ void PlaneRoad::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
         store_.releasePlanes();
         return;
     }
-    const int steps = store_.kept.flat ? store_.kept.stepsSinceLook + 1 : 1;
-    const bool look = steps >= kStepsBetweenLooks;
+    const int steps = fresh_ ? 1 : store_.kept.stepsSinceLook + 1;
+    const bool look = fresh_ || steps >= kStepsBetweenLooks;
     const bool quiet = look && changedCells(planes_) * kQuietShare < nextCount_;
     planes_.turn();
     StepStore::Kept& kept = store_.keepFor(world, tail, nextCount_, true);

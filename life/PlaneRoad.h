@@ -63,6 +63,8 @@ class PlaneRoad {
 
     uint64_t count_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
+    // Whether the list was placed, not taken over from the last step.
+    bool fresh_ = false;
 };
 
 static_assert(StepRoad<PlaneRoad>);

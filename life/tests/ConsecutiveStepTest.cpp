@@ -588,7 +588,8 @@ TEST(ConwayLGRoadStore, StillTilesKeepTheirCellsUntouched) {
 // A dense field of still lifes starts on the planes, which count its whole
 // box at every step; once a look at what a step changed finds next to
 // nothing, the tiles take it over and keep it while it stays quiet, every
-// generation still the designed one.
+// generation still the designed one. The first look is at the first step,
+// so that a field drawn or loaded quiet is not counted whole for long.
 TEST(ConwayLGRoadHandOver, AQuietFieldGoesFromThePlanesToTheTiles) {
     Cells start;
     // Over two tiles of the 64-bit row word, or four of the 32-bit one.
@@ -610,8 +611,8 @@ TEST(ConwayLGRoadHandOver, AQuietFieldGoesFromThePlanesToTheTiles) {
         ASSERT_EQ(cellsOf(&world), want[g]) << "generation " << g + 1;
         ASSERT_TRUE(engine::keptIndexIsExact(store, &world)) << "generation " << g + 1;
     }
-    EXPECT_EQ(roads.front(), engine::Road::planes);
-    EXPECT_EQ(roads.back(), engine::Road::tiles);
+    EXPECT_EQ(roads[0], engine::Road::planes);
+    EXPECT_EQ(roads[1], engine::Road::tiles);
     // Once on the tiles, it stays there.
     const auto firstOnTiles = std::find(roads.begin(), roads.end(), engine::Road::tiles);
     EXPECT_TRUE(std::all_of(firstOnTiles, roads.end(),
