@@ -190,7 +190,6 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
         return;
     }
     StepStore::Kept& kept = store.kept;
-    kept.history = 0;
     const ConwayLGCell_t* const head = previous ? world->head : cell->next;
     if (index >= kept.loose) {
         TileMap map(store);
@@ -223,11 +222,14 @@ void cellRemoved(StepStore& store, const ConwayLG_t* world, const ConwayLGCell_t
         const TileRow row = TileRow{1} << (y & kTileMask);
         // The stretch is no longer its stayed rows and its swing.
         info.edited = true;
+        markEdited(info, map.prevs[t], y & kTileMask, live, (bit & lowRows(kept.range)) != 0,
+                   (bit & highRows(kept.range)) != 0);
         live &= ~bit;
         info.rows &= live ? kAllRows : ~row;
-        info.changed |= row;
-        info.changedLeft |= bit & lowRows(kept.range) ? row : 0;
-        info.changedRight |= bit & highRows(kept.range) ? row : 0;
+        // Outside the swing, the generation before had the rows this one
+        // has, which a swinging tile takes back.
+        if (!(info.swingRows & row))
+            info.otherRows = (info.otherRows & ~row) | (info.rows & row);
         // The stretch is the cells from first to last: previous is in it
         // where cell is its last and not its only one. Where cell is the
         // first, previous ends another tile's stretch (or is loose, or

@@ -97,11 +97,15 @@ class StepStore {
         // For the tiles: cells added at the front of the list since the
         // step (count takes them in), in no tile's words or stretch yet.
         uint64_t loose = 0;
-        // For the tiles: the steps taken in a row, up to 2, with no edit
-        // between them or since: with 1 the tiles' records know which rows
-        // differ from two generations before, with 2 the next step may use it.
-        // A world with few swinging tiles is not worth it: its history stays
-        // 0 for the steps of lookAgainIn before the next look.
+        // For the tiles: the steps taken in a row, up to 2, of this list:
+        // with 1 the tiles' records know which rows differ from two
+        // generations before, with 2 the next step may use it. An add or a
+        // remove keeps it: the row it edits is marked in its tile as
+        // changed and as differing from two generations before, with its
+        // words before the edit as the generation before where it had not
+        // changed (markEdited, TileLayout.h). A world with few swinging
+        // tiles is not worth it: its history stays 0 for the steps of
+        // lookAgainIn before the next look.
         int history = 0;
         int lookAgainIn = 0;
     };
@@ -153,7 +157,6 @@ class StepStore {
             return;
         }
         forgetRuns(world);
-        kept.history = 0;
         if (kept.count == 0)
             kept.tail = head;
         ++kept.loose;

@@ -190,6 +190,16 @@ template <class Tally> void TileCounter<Tally>::countTile(int32_t t) {
             twoLeft |= TileRow{(differs & nearLeft_) != 0} << y;
             twoRight |= TileRow{(differs & nearRight_) != 0} << y;
         }
+        // An edit since the last step made a generation that did not follow
+        // from the one before it: a row it changed, in either step, is
+        // counted again in the next step, not taken from two generations
+        // before. The rows it changed are among those the last step did
+        // (markEdited, TileLayout.h).
+        if (info.edited || info.gained) {
+            two |= changed_ | was;
+            twoLeft |= changedLeft_ | info.changedLeft;
+            twoRight |= changedRight_ | info.changedRight;
+        }
         info.changed2 = two;
         info.changed2Left = twoLeft;
         info.changed2Right = twoRight;

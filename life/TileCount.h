@@ -15,7 +15,9 @@
 // are, and the next generation is read from their live words.
 //
 // history (with changesKnown): the steps taken in a row before this one, up
-// to 2, with no edit between (StepStore::Kept::history). From 1 the records
+// to 2, of the same list (StepStore::Kept::history); a row an edit changed
+// since differs from two generations before, in this step and the next (an
+// edited or gained tile's rows changed in either are noted so). From 1 the records
 // learn which rows differ from two generations before (changed2), from the
 // prev words (TileLayout.h); else changed2 is changed. With 2 a row near a
 // change but none of whose neighbourhood differs from two generations

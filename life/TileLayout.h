@@ -81,8 +81,8 @@ struct Tile {
 
 // Beside each tile, in an array of their own so that a count reads no more
 // memory than the live words: row y of the generation before, for each row y
-// the last step changed (TileInfo::changed); stale in the others, where it is
-// the live word.
+// the last step, or an edit since, changed (TileInfo::changed); stale in the
+// others, where it is the live word.
 struct TilePrev {
     TileRow row[kTileSide];
 };
@@ -217,6 +217,29 @@ inline void catchUp(Tile& tile, TilePrev& prev, TileInfo& info) {
         prev.row[y] = live;
     }
     info.behind = false;
+}
+
+// An add or a remove in row y of a kept tile, whose live word is still live,
+// of a cell within range of the left edge, or the right one, or neither: the
+// row changed and differs from two generations before, so that the next step
+// counts round it and the rows round it are not taken from the generation
+// before; where the last step left the row as it was, that generation's row
+// is the live word. The tiles round it are counted as for a change.
+inline void markEdited(TileInfo& info, TilePrev& prev, int y, TileRow live, bool nearLeft,
+                       bool nearRight) {
+    const TileRow row = TileRow{1} << y;
+    if (!(info.changed & row))
+        prev.row[y] = live;
+    info.changed |= row;
+    info.changed2 |= row;
+    if (nearLeft) {
+        info.changedLeft |= row;
+        info.changed2Left |= row;
+    }
+    if (nearRight) {
+        info.changedRight |= row;
+        info.changed2Right |= row;
+    }
 }
 
 // Every row of a tile as a set, or every column of a row.

@@ -276,14 +276,12 @@ bool TileRoad::placeLoose(const ConwayLG_t* world, uint64_t loose) {
         const TileRow bit = TileRow{1} << (x & kTileMask);
         if (live & bit)
             return false;
-        live |= bit;
         TileInfo& info = map_.info[t];
-        const TileRow row = TileRow{1} << (y & kTileMask);
-        info.rows |= row;
+        markEdited(info, map_.prevs[t], y & kTileMask, live, (bit & nearLeft) != 0,
+                   (bit & nearRight) != 0);
+        live |= bit;
+        info.rows |= TileRow{1} << (y & kTileMask);
         info.columns |= bit;
-        info.changed |= row;
-        info.changedLeft |= bit & nearLeft ? row : 0;
-        info.changedRight |= bit & nearRight ? row : 0;
         info.gained = true;
         if (!info.active) {
             store_.active.push_back(t);

@@ -852,7 +852,8 @@ TEST(ConwayLGConsecutiveSteps, ASettlingSoupFollowsTheRuleThroughEveryEdit) {
 // stash and takes the stash's cells back, so that every cell of the list is
 // where it was two generations before, holding the same position, and a
 // block's cells never move. An edit to a swinging tile, or a glider flying
-// in among them, is stepped as the rule has it, and the tiles still swing.
+// in among them, is stepped as the rule has it, and the other tiles go on
+// swinging from the very next step: an edit costs what it touches.
 TEST(ConwayLGRoadStore, SwingingTilesTurnBackWithoutWritingACell) {
     for (const auto& corner : {std::pair<int32_t, int32_t>{-200, 70}, {kMax - 420, kMin + 3}}) {
         const int32_t x0 = corner.first, y0 = corner.second;
@@ -904,17 +905,22 @@ TEST(ConwayLGRoadStore, SwingingTilesTurnBackWithoutWritingACell) {
         ConwayLG_remove(&world, upright ? mx + 12 : mx + 11, my + 12);
         want = cellsOf(&world);
         ASSERT_TRUE(engine::engineKeptIndexIsExact(&world));
-        for (int g = 31; g <= 40; ++g)
+        for (int g = 31; g <= 40; ++g) {
             step(g);
-        EXPECT_FALSE(engine::engineStore().swinging.empty());
+            EXPECT_FALSE(engine::engineStore().swinging.empty()) << "generation " << g;
+        }
         // A glider flying up and to the right, into the field from below.
         const int32_t gy = y0 + 5 * s + 30;
         for (const auto& [x, y] : Cells{{x0 + 1, gy}, {x0 + 2, gy}, {x0 + 3, gy},
                                         {x0 + 3, gy + 1}, {x0 + 2, gy + 2}})
             ConwayLG_add(&world, x, y);
         want = cellsOf(&world);
-        for (int g = 41; g <= 240; ++g)
+        for (int g = 41; g <= 240; ++g) {
             step(g);
+            if (g <= 42) {
+                EXPECT_FALSE(engine::engineStore().swinging.empty()) << "generation " << g;
+            }
+        }
         EXPECT_FALSE(engine::engineStore().swinging.empty());
         // Cleared, the world's stashes go back to the pool at once, before
         // the cells of whatever comes next are taken from it.
@@ -999,5 +1005,42 @@ TEST(ConwayLGConsecutiveSteps, ATileEmptiedAndRefilledBetweenStepsLinksOn) {
             }
             ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "click after " << g;
         }
+    }
+}
+
+// Found by the step fuzzer: an edit between steps leaves the other tiles
+// swinging, and a cell taken from a swinging tile, in a row outside its
+// swing that it leaves empty, leaves the rows the tile would take back as
+// they now are. Edits at every generation after it are stepped as the rule
+// has it, and the tiles away from them go on swinging.
+TEST(ConwayLGRoadStore, AnEditEmptyingARowOfASwingingTileKeepsItsRecords) {
+    const int32_t s = engine::kTileSide;
+    Cells start = swingingField(0, 0, 3);
+    // A tub in the middle tile, below its blinker: its top and bottom rows
+    // hold one cell each.
+    const int32_t tx = s + 40, ty = s + 40;
+    start.insert(start.end(), {{tx + 1, ty}, {tx, ty + 1}, {tx + 2, ty + 1}, {tx + 1, ty + 2}});
+    World world(start), oracle(start);
+    auto step = [&](int g) {
+        ConwayLG_step(&world);
+        ConwayLG_oracleStep(&oracle);
+        ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
+        ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
+    };
+    for (int g = 1; g <= 8; ++g)
+        step(g);
+    ASSERT_FALSE(engine::engineStore().swinging.empty());
+    removeCells(world, oracle, {{tx + 1, ty}});
+    ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "after the edit";
+    for (int g = 9; g <= 40; ++g) {
+        step(g);
+        EXPECT_FALSE(engine::engineStore().swinging.empty()) << "generation " << g;
+        // A cell toggled in the corner tile at every generation.
+        const Cells corner{{2 * s + 50, 2 * s + 50}};
+        if (ConwayLG_find(&world, corner[0].first, corner[0].second))
+            removeCells(world, oracle, corner);
+        else
+            addCells(world, oracle, corner);
+        ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "edit after " << g;
     }
 }
