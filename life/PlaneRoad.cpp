@@ -28,13 +28,16 @@ constexpr double kEnterReach = 8, kEnterSlack = 128;
 constexpr int64_t kRoom = 16;
 constexpr double kBoxSlack = 4096;
 
-// After a world's first step on the planes, and every so many steps from
-// then on, how many cells the step changed is counted, in a pass over the
-// box; where that is under one cell in kQuietShare, the world has all but
-// settled (a field of still lifes), and the tiles, whose steps cost what
-// changes, take it over. The first look costs a small part of a first step,
-// which places the whole list, and saves a quiet world drawn or loaded as
-// it is from being counted whole for its first steps.
+// Every so many steps on the planes, how many cells the step changed is
+// counted, in a pass over the box; where that is under one cell in
+// kQuietShare, the world has all but settled (a field of still lifes), and
+// the tiles, whose steps cost what changes, take it over. A world placed on
+// the planes that the tiles did not just step is looked at after its first
+// step as well: that look costs a small part of a step that places the whole
+// list, and saves a quiet world drawn or loaded as it is from being counted
+// whole for its first steps. One the tiles hand back, as a growing
+// spacefiller whose changes lie in many tiles, stays for the steps between
+// looks, and does not go to and fro at every step.
 constexpr int kStepsBetweenLooks = 16;
 constexpr uint64_t kQuietShare = 16;
 
@@ -79,6 +82,7 @@ Built PlaneRoad::build(ConwayLG_t* world) {
     }
     const bool fresh = !(kept && kept->flat);
     fresh_ = fresh;
+    lookFirst_ = fresh && !onTiles;
     if (fresh) {
         forgetKept(store_);
         ListEnds ends;
@@ -140,7 +144,7 @@ void PlaneRoad::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
         return;
     }
     const int steps = fresh_ ? 1 : store_.kept.stepsSinceLook + 1;
-    const bool look = fresh_ || steps >= kStepsBetweenLooks;
+    const bool look = lookFirst_ || steps >= kStepsBetweenLooks;
     const bool quiet = look && changedCells(planes_) * kQuietShare < nextCount_;
     planes_.turn();
     StepStore::Kept& kept = store_.keepFor(world, tail, nextCount_, true);

@@ -63,8 +63,9 @@ class PlaneRoad {
 
     uint64_t count_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
-    // Whether the list was placed, not taken over from the last step.
-    bool fresh_ = false;
+    // Whether the list was placed, not taken over from the last step; and
+    // whether this step's changes are looked at for that (PlaneRoad.cpp).
+    bool fresh_ = false, lookFirst_ = false;
 };
 
 static_assert(StepRoad<PlaneRoad>);

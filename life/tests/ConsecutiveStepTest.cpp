@@ -1044,3 +1044,44 @@ TEST(ConwayLGRoadStore, AnEditEmptyingARowOfASwingingTileKeepsItsRecords) {
         ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "edit after " << g;
     }
 }
+
+// A field dense enough for the planes whose changes are few but lie in
+// every tile, as a growing spacefiller's do: the planes find it quiet and
+// hand it to the tiles, which find it changing everywhere and hand it back.
+// Handed back, it stays on the planes for the steps between their looks,
+// and does not go to and fro at every step.
+TEST(ConwayLGRoadHandOver, AWorldTheTilesHandBackStaysOnThePlanes) {
+    const int32_t s = engine::kTileSide;
+    Cells start;
+    // Two tiles by two, a block every 4 cells.
+    for (int32_t by = 0; by < s / 2; ++by) {
+        for (int32_t bx = 0; bx < s / 2; ++bx) {
+            const int32_t x = 4 * bx, y = 4 * by;
+            // A blinker in place of one block of each tile.
+            if (x % s == 8 && y % s == 8)
+                start.insert(start.end(), {{x, y + 1}, {x + 1, y + 1}, {x + 2, y + 1}});
+            else
+                start.insert(start.end(), {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}});
+        }
+    }
+    engine::StepStore store;
+    World world(start);
+    Cells want = cellsOf(&world);
+    std::string roads;
+    for (int g = 1; g <= 60; ++g) {
+        const engine::Road r = engine::stepWorld(store, &world);
+        roads += r == engine::Road::planes ? 'P' : r == engine::Road::tiles ? 'T' : 'C';
+        want = plainStep(want);
+        ASSERT_EQ(cellsOf(&world), want) << "generation " << g;
+        ASSERT_TRUE(engine::keptIndexIsExact(store, &world)) << "generation " << g;
+    }
+    // Every stretch on the planes after one on the tiles, but the last, is
+    // as long as the steps between looks.
+    ASSERT_NE(roads.find("TP"), std::string::npos) << roads;
+    for (std::size_t at = roads.find("TP"); at != std::string::npos; at = roads.find("TP", at + 1)) {
+        const std::size_t end = roads.find('T', at + 1);
+        if (end != std::string::npos) {
+            EXPECT_GE(end - at - 1, 16u) << roads;
+        }
+    }
+}
