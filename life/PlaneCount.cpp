@@ -15,12 +15,13 @@ namespace {
 // sum is worked out once and kept in registers for the three rows it
 // counts in. The words beside a column and the rows above and below the box
 // are padding where they lie outside it.
-template <bool kClassic> uint64_t count(Planes& planes, const RuleBounds& bounds) {
+template <bool kClassic, bool kChanges>
+uint64_t count(Planes& planes, const RuleBounds& bounds, uint64_t* changed) {
     const PlaneBox& box = planes.box();
     const int64_t stride = box.lineWords();
     const uint64_t* const live = planes.liveRow(0);
     uint64_t* const next = planes.nextRow(0);
-    uint64_t cells = 0;
+    uint64_t cells = 0, turned = 0;
     for (int64_t k = 0; k < box.words; ++k) {
         const uint64_t* at = live + k;
         RowSum<uint64_t> above{0, 0};
@@ -31,11 +32,15 @@ template <bool kClassic> uint64_t count(Planes& planes, const RuleBounds& bounds
             const uint64_t cellsNext = nextOf<kClassic>(above, here, sum, at[0], bounds);
             next[y * stride + k] = cellsNext;
             cells += static_cast<uint64_t>(bitCount(cellsNext));
+            if constexpr (kChanges)
+                turned += static_cast<uint64_t>(bitCount(cellsNext ^ at[0]));
             above = here;
             here = sum;
             at = below;
         }
     }
+    if constexpr (kChanges)
+        *changed = turned;
     return cells;
 }
 
@@ -66,12 +71,12 @@ inline __m128i bitCounts(__m128i v) {
     return _mm_sad_epu8(v, _mm_setzero_si128());
 }
 
-uint64_t countClassicInPairs(Planes& planes) {
+template <bool kChanges> uint64_t countClassicInPairs(Planes& planes, uint64_t* changed) {
     const PlaneBox& box = planes.box();
     const int64_t stride = box.lineWords();
     const uint64_t* const live = planes.liveRow(0);
     uint64_t* const next = planes.nextRow(0);
-    __m128i cells = _mm_setzero_si128();
+    __m128i cells = _mm_setzero_si128(), turned = _mm_setzero_si128();
     for (int64_t k = 0; k < box.words; k += 2) {
         const uint64_t* at = live + k;
         Sums above{{_mm_setzero_si128(), _mm_setzero_si128()}, _mm_setzero_si128()};
@@ -82,11 +87,17 @@ uint64_t countClassicInPairs(Planes& planes) {
             const __m128i cellsNext = classicNextPair(above.sum, here.sum, below.sum, here.centre);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(next + y * stride + k), cellsNext);
             cells = _mm_add_epi64(cells, bitCounts(cellsNext));
+            if constexpr (kChanges)
+                turned = _mm_add_epi64(turned, bitCounts(_mm_xor_si128(cellsNext, here.centre)));
             above = here;
             here = below;
         }
     }
     uint64_t c[2];
+    if constexpr (kChanges) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c), turned);
+        *changed = c[0] + c[1];
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(c), cells);
     return c[0] + c[1];
 }
@@ -94,13 +105,16 @@ uint64_t countClassicInPairs(Planes& planes) {
 
 } // namespace
 
-uint64_t countPlanes(Planes& planes, const RuleBounds& bounds) {
+uint64_t countPlanes(Planes& planes, const RuleBounds& bounds, uint64_t* changed) {
     if (!isClassic(1, bounds))
-        return count<false>(planes, bounds);
+        return changed ? count<false, true>(planes, bounds, changed)
+                       : count<false, false>(planes, bounds, nullptr);
 #if MAROVINE_SSE2
-    return countClassicInPairs(planes);
+    return changed ? countClassicInPairs<true>(planes, changed)
+                   : countClassicInPairs<false>(planes, nullptr);
 #else
-    return count<true>(planes, bounds);
+    return changed ? count<true, true>(planes, bounds, changed)
+                   : count<true, false>(planes, bounds, nullptr);
 #endif
 }
 

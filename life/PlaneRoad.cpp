@@ -2,7 +2,6 @@
 // out round the cells with room to spare, counted and kept.
 #include "life/PlaneRoad.h"
 
-#include "life/BitSlices.h"
 #include "life/KeptIndex.h"
 #include "life/PlaneCount.h"
 
@@ -29,30 +28,16 @@ constexpr int64_t kRoom = 16;
 constexpr double kBoxSlack = 4096;
 
 // Every so many steps on the planes, how many cells the step changed is
-// counted, in a pass over the box; where that is under one cell in
+// counted, with the next generation; where that is under one cell in
 // kQuietShare, the world has all but settled (a field of still lifes), and
 // the tiles, whose steps cost what changes, take it over. A world placed on
-// the planes that the tiles did not just step is looked at after its first
-// step as well: that look costs a small part of a step that places the whole
-// list, and saves a quiet world drawn or loaded as it is from being counted
-// whole for its first steps. One the tiles hand back, as a growing
+// the planes that the tiles did not just step is looked at in its first
+// step as well, so that a quiet world drawn or loaded as it is is not
+// counted whole for its first steps. One the tiles hand back, as a growing
 // spacefiller whose changes lie in many tiles, stays for the steps between
 // looks, and does not go to and fro at every step.
 constexpr int kStepsBetweenLooks = 16;
 constexpr uint64_t kQuietShare = 16;
-
-// The cells that differ between the live plane and the next.
-uint64_t changedCells(Planes& planes) {
-    const PlaneBox& box = planes.box();
-    uint64_t changed = 0;
-    for (int64_t y = 0; y < box.rows; ++y) {
-        const uint64_t* live = planes.liveRow(y);
-        const uint64_t* next = planes.nextRow(y);
-        for (int64_t k = 0; k < box.words; ++k)
-            changed += static_cast<uint64_t>(bitCount(live[k] ^ next[k]));
-    }
-    return changed;
-}
 
 } // namespace
 
@@ -109,7 +94,11 @@ Built PlaneRoad::build(ConwayLG_t* world) {
         return Built::declined;
     }
     store_.releaseTiles();
-    nextCount_ = countPlanes(planes_, bounds_);
+    // Whether this step looks at what it changes (commit), counted with
+    // the next generation.
+    steps_ = fresh ? 1 : kept->stepsSinceLook + 1;
+    look_ = lookFirst_ || steps_ >= kStepsBetweenLooks;
+    nextCount_ = countPlanes(planes_, bounds_, look_ ? &changed_ : nullptr);
     return Built::taken;
 }
 
@@ -143,15 +132,13 @@ void PlaneRoad::commit(ConwayLG_t* world, ConwayLGCell_t* tail) {
         store_.releasePlanes();
         return;
     }
-    const int steps = fresh_ ? 1 : store_.kept.stepsSinceLook + 1;
-    const bool look = lookFirst_ || steps >= kStepsBetweenLooks;
-    const bool quiet = look && changedCells(planes_) * kQuietShare < nextCount_;
+    const bool quiet = look_ && changed_ * kQuietShare < nextCount_;
     planes_.turn();
     StepStore::Kept& kept = store_.keepFor(world, tail, nextCount_, true);
     kept.box = planes_.box();
     kept.live = planes_.live();
     kept.quiet = quiet;
-    kept.stepsSinceLook = look ? 0 : steps;
+    kept.stepsSinceLook = look_ ? 0 : steps_;
 }
 
 } // namespace engine
