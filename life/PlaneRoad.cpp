@@ -66,8 +66,9 @@ Built PlaneRoad::build(ConwayLG_t* world) {
         return Built::declined;
     }
     const bool fresh = !(kept && kept->flat);
-    fresh_ = fresh;
-    lookFirst_ = fresh && !onTiles;
+    // A world placed fresh that the tiles did not just step is looked at in
+    // its first step.
+    const bool lookFirst = fresh && !onTiles;
     if (fresh) {
         forgetKept(store_);
         ListEnds ends;
@@ -97,7 +98,7 @@ Built PlaneRoad::build(ConwayLG_t* world) {
     // Whether this step looks at what it changes (commit), counted with
     // the next generation.
     steps_ = fresh ? 1 : kept->stepsSinceLook + 1;
-    look_ = lookFirst_ || steps_ >= kStepsBetweenLooks;
+    look_ = lookFirst || steps_ >= kStepsBetweenLooks;
     nextCount_ = countPlanes(planes_, bounds_, look_ ? &changed_ : nullptr);
     return Built::taken;
 }

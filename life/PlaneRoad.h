@@ -63,11 +63,8 @@ class PlaneRoad {
 
     uint64_t count_ = 0, nextCount_ = 0;
     ConwayLGCell_t* tail_ = nullptr;
-    // Whether the list was placed, not taken over from the last step, and
-    // whether its first step's changes are looked at for that; the steps
-    // since the last look, this one's; whether it looks, and the positions
-    // its count changed then (PlaneRoad.cpp).
-    bool fresh_ = false, lookFirst_ = false;
+    // The steps since the last look, this one's; whether it looks, and the
+    // positions its count changed then (PlaneRoad.cpp).
     int steps_ = 0;
     bool look_ = false;
     uint64_t changed_ = 0;

@@ -647,6 +647,17 @@ void removeCells(World& world, World& oracle, const Cells& cells) {
     }
 }
 
+// A click as the window makes it, in both worlds: the cell there taken away,
+// or one added.
+void click(World& world, World& oracle, int32_t x, int32_t y) {
+    for (ConwayLG_t* w : {&world, &oracle}) {
+        if (ConwayLG_find(w, x, y))
+            ConwayLG_remove(w, x, y);
+        else
+            ConwayLG_add(w, x, y);
+    }
+}
+
 } // namespace
 
 // Where only a few tiles of a wide still field change, each step counts and
@@ -943,25 +954,17 @@ TEST(ConwayLGConsecutiveSteps, ABirthBesideSwingingTilesIsFound) {
     World world(start), oracle(start);
     setRule(&world, rule);
     setRule(&oracle, rule);
-    auto click = [&](int32_t x, int32_t y) {
-        for (ConwayLG_t* w : {&world, &oracle}) {
-            if (ConwayLG_find(w, x, y))
-                ConwayLG_remove(w, x, y);
-            else
-                ConwayLG_add(w, x, y);
-        }
-    };
     for (int g = 1; g <= 12; ++g) {
         ConwayLG_step(&world);
         ConwayLG_oracleStep(&oracle);
         ASSERT_EQ(cellsOf(&world), cellsOf(&oracle)) << "generation " << g;
         ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "generation " << g;
         if (g == 2)
-            click(19, 0);
+            click(world, oracle, 19, 0);
         if (g == 3) {
             addCells(world, oracle, {{-1, kMax}});
-            click(kMax, kMax);
-            click(0, 0);
+            click(world, oracle, kMax, kMax);
+            click(world, oracle, 0, 0);
         }
         if (g == 4)
             addCells(world, oracle, {{126, -1}});
@@ -997,12 +1000,7 @@ TEST(ConwayLGConsecutiveSteps, ATileEmptiedAndRefilledBetweenStepsLinksOn) {
         if (g >= static_cast<int>(clicks.size()))
             continue;
         for (const auto& [x, y] : clicks[static_cast<std::size_t>(g)]) {
-            for (ConwayLG_t* w : {&world, &oracle}) {
-                if (ConwayLG_find(w, x, y))
-                    ConwayLG_remove(w, x, y);
-                else
-                    ConwayLG_add(w, x, y);
-            }
+            click(world, oracle, x, y);
             ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "click after " << g;
         }
     }
@@ -1036,11 +1034,7 @@ TEST(ConwayLGRoadStore, AnEditEmptyingARowOfASwingingTileKeepsItsRecords) {
         step(g);
         EXPECT_FALSE(engine::engineStore().swinging.empty()) << "generation " << g;
         // A cell toggled in the corner tile at every generation.
-        const Cells corner{{2 * s + 50, 2 * s + 50}};
-        if (ConwayLG_find(&world, corner[0].first, corner[0].second))
-            removeCells(world, oracle, corner);
-        else
-            addCells(world, oracle, corner);
+        click(world, oracle, 2 * s + 50, 2 * s + 50);
         ASSERT_TRUE(engine::engineKeptIndexIsExact(&world)) << "edit after " << g;
     }
 }
